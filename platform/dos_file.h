@@ -1,0 +1,55 @@
+// An open file of the DOS and Win32 file services (a handle). Every
+// operation returns 0 or a DOS code. Closing it, or the end of the process,
+// releases its sharing locks at once.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "platform/open_mode.h"
+
+namespace plat {
+
+class DosFile {
+ public:
+  DosFile() = default;
+  ~DosFile();
+  DosFile(DosFile&& other) noexcept;
+  DosFile& operator=(DosFile&& other) noexcept;
+  DosFile(const DosFile&) = delete;
+  DosFile& operator=(const DosFile&) = delete;
+
+  bool IsOpen() const { return fd_ >= 0; }
+  OpenMode mode() const { return mode_; }
+  const std::string& hostPath() const { return hostPath_; }
+
+  // Reads up to size bytes; got < size only at the end of the file.
+  int Read(void* buffer, std::size_t size, std::size_t& got);
+  // Writes size bytes; put < size with result 0 means the disk is full, as
+  // DOS reports it.
+  int Write(const void* buffer, std::size_t size, std::size_t& put);
+  int Seek(std::int64_t position);
+  int Position(std::int64_t& position) const;
+  int Size(std::int64_t& size) const;
+  // Cuts the file at the current position.
+  int Truncate();
+  // The last-write time as a DOS time stamp.
+  int GetTime(std::uint32_t& dosTime) const;
+  // Sets the last-write time; it holds also when the file is written again
+  // before it is closed, as DOS applies it at the close.
+  int SetTime(std::uint32_t dosTime);
+  int Close();
+
+ private:
+  friend class FileServices;
+  int ApplyTime();
+
+  int fd_ = -1;                   // host descriptor, -1 when closed
+  OpenMode mode_;                 // access and sharing of the open
+  std::string hostPath_;          // for reports and for the host-path queries
+  bool timeSet_ = false;          // SetTime was called
+  std::uint32_t dosTime_ = 0;     // the time SetTime gave
+};
+
+}  // namespace plat

@@ -1,0 +1,226 @@
+#include "platform/dos_path.h"
+
+#include <unistd.h>
+
+#include <array>
+#include <cctype>
+#include <cerrno>
+#include <climits>
+#include <vector>
+
+#include "platform/dos_error.h"
+#include "platform/host_calls.h"
+#include "platform/name_lookup.h"
+
+namespace plat {
+namespace {
+
+// One component of a path on its way to the host: either a host name already
+// known (from the current directory) or a name as the program spelled it.
+struct Part {
+  std::string name;
+  bool isHostName;
+};
+
+struct CurrentDirs {
+  char drive = 0;                          // 0 until first asked
+  std::array<std::string, 26> hostRest{};  // current directory of the other drives, below their root
+};
+
+CurrentDirs& Dirs() {
+  static CurrentDirs dirs;
+  return dirs;
+}
+
+std::string HostCwd() {
+  char buffer[PATH_MAX];
+  if (::getcwd(buffer, sizeof buffer) == nullptr) return "/";
+  return buffer;
+}
+
+// The current directory of a drive below its root, as host names.
+std::string HostRestOf(char drive) {
+  const Drive* d = FindDrive(drive);
+  if (d == nullptr) return {};
+  if (drive == CurrentDrive()) {
+    const std::string cwd = HostCwd();
+    const std::string& root = d->hostRoot;
+    if (root == "/") return cwd.substr(1);
+    if (cwd.starts_with(root) && (cwd.size() == root.size() || cwd[root.size()] == '/'))
+      return cwd.size() == root.size() ? std::string() : cwd.substr(root.size() + 1);
+    return {};
+  }
+  return Dirs().hostRest[drive - 'A'];
+}
+
+void SplitInto(std::string_view text, bool isHostName, char sep1, char sep2, std::vector<Part>& parts) {
+  std::size_t start = 0;
+  while (start <= text.size()) {
+    std::size_t end = start;
+    while (end < text.size() && text[end] != sep1 && text[end] != sep2) ++end;
+    const std::string_view name = text.substr(start, end - start);
+    if (name == "..") {
+      if (!parts.empty()) parts.pop_back();  // ".." at the root stays at the root
+    } else if (!name.empty() && name != ".") {
+      parts.push_back(Part{std::string(name), isHostName});
+    }
+    start = end + 1;
+  }
+}
+
+int ErrnoToResolveError(int err) {
+  if (err == ENOENT || err == ENOTDIR) return kPathNotFound;
+  return DosErrorFromErrno(err);
+}
+
+}  // namespace
+
+std::string JoinHostPath(const std::string& dir, std::string_view name) {
+  std::string path = dir;
+  if (path.empty() || path.back() != '/') path.push_back('/');
+  path.append(name);
+  return path;
+}
+
+std::string HostNameToCodePage(CodePage page, std::string_view utf8) {
+  std::string out;
+  out.reserve(utf8.size());
+  for (std::size_t i = 0; i < utf8.size();) {
+    char32_t ch = 0;
+    std::uint8_t b = '?';
+    if (!DecodeUtf8(utf8, i, ch)) {
+      ++i;
+    } else if (!FromUnicode(page, ch, b)) {
+      b = '?';
+    }
+    out.push_back(static_cast<char>(b));
+  }
+  return out;
+}
+
+char CurrentDrive() {
+  CurrentDirs& dirs = Dirs();
+  if (dirs.drive == 0) {
+    std::string rest;
+    const Drive* d = DriveOfHostPath(HostCwd(), rest);
+    dirs.drive = d != nullptr ? d->letter : 'Z';
+  }
+  return dirs.drive;
+}
+
+int ResolveDosPath(CodePage page, std::string_view path, PathNeed need, ResolvedPath& out) {
+  out = ResolvedPath();
+  if (path.find('\0') != std::string_view::npos) return kPathNotFound;
+  char letter = CurrentDrive();
+  if (path.size() >= 2 && path[1] == ':' && std::isalpha(static_cast<unsigned char>(path[0]))) {
+    letter = static_cast<char>(std::toupper(static_cast<unsigned char>(path[0])));
+    path.remove_prefix(2);
+  }
+  const Drive* drive = FindDrive(letter);
+  if (drive == nullptr) return kPathNotFound;
+  if (drive->notReady) return kDriveNotReady;
+  out.drive = drive;
+
+  std::vector<Part> parts;
+  const bool fromRoot = !path.empty() && (path[0] == '\\' || path[0] == '/');
+  if (!fromRoot) SplitInto(HostRestOf(letter), true, '/', '/', parts);
+  SplitInto(path, false, '\\', '/', parts);
+
+  const bool upper = drive->casePolicy == CasePolicy::kUpper;
+  auto spelled = [&](const Part& part) {
+    if (part.isHostName) return part.name;
+    if (!upper) return ToUtf8(page, part.name);
+    std::string u = part.name;
+    for (char& c : u) c = static_cast<char>(UpperCase(page, static_cast<std::uint8_t>(c)));
+    return ToUtf8(page, u);
+  };
+
+  if (parts.empty()) {
+    out.isRoot = true;
+    out.host = drive->hostRoot;
+    out.hostParent = drive->hostRoot;
+    if (Host().stat(out.host.c_str(), &out.st) != 0) return ErrnoToResolveError(errno);
+    out.exists = true;
+    return kOk;
+  }
+
+  // The exact spelling of the whole path first: one stat when it is right.
+  std::string host = drive->hostRoot;
+  std::string parent;
+  for (const Part& part : parts) {
+    parent = host;
+    host = JoinHostPath(host, spelled(part));
+  }
+  if (Host().stat(host.c_str(), &out.st) == 0) {
+    out.host = host;
+    out.hostParent = parent;
+    out.exists = true;
+    return kOk;
+  }
+  if (errno != ENOENT && errno != ENOTDIR) return DosErrorFromErrno(errno);
+
+  // Some component is spelled otherwise on the host: walk them one by one.
+  host = drive->hostRoot;
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    const bool last = i + 1 == parts.size();
+    std::string candidate = JoinHostPath(host, spelled(parts[i]));
+    int err = Host().stat(candidate.c_str(), &out.st) == 0 ? 0 : errno;
+    std::string found;
+    if (err == ENOENT && !upper && !parts[i].isHostName && LookupName(host, page, parts[i].name, found)) {
+      candidate = JoinHostPath(host, found);
+      err = Host().stat(candidate.c_str(), &out.st) == 0 ? 0 : errno;
+    }
+    if (err != 0) {
+      if (err != ENOENT && err != ENOTDIR) return DosErrorFromErrno(err);
+      if (!last) return kPathNotFound;
+      out.hostParent = host;
+      out.host = JoinHostPath(host, spelled(parts[i]));
+      return need == PathNeed::kParentExists ? kOk : kFileNotFound;
+    }
+    if (!last && !S_ISDIR(out.st.st_mode)) return kPathNotFound;
+    out.hostParent = host;
+    host = candidate;
+  }
+  out.host = host;
+  out.exists = true;
+  return kOk;
+}
+
+int GetCurrentDirectory(CodePage page, char drive, ShortString& out) {
+  const char letter = drive == 0 ? CurrentDrive() : static_cast<char>(std::toupper(static_cast<unsigned char>(drive)));
+  const Drive* d = FindDrive(letter);
+  if (d == nullptr) return kPathNotFound;
+  if (d->notReady) return kDriveNotReady;
+  std::string dos(1, letter);
+  dos += ":\\";
+  const std::string rest = HostRestOf(letter);
+  for (char c : HostNameToCodePage(page, rest)) dos.push_back(c == '/' ? '\\' : c);
+  out = ShortString(dos);
+  return kOk;
+}
+
+int SetCurrentDirectory(CodePage page, std::string_view dosPath) {
+  ResolvedPath r;
+  if (int e = ResolveDosPath(page, dosPath, PathNeed::kExisting, r)) return e == kFileNotFound ? kPathNotFound : e;
+  if (!S_ISDIR(r.st.st_mode)) return kPathNotFound;
+  CurrentDirs& dirs = Dirs();
+  const char old = CurrentDrive();
+  if (old != r.drive->letter) dirs.hostRest[old - 'A'] = HostRestOf(old);
+  if (::chdir(r.host.c_str()) != 0) return ErrnoToResolveError(errno);
+  dirs.drive = r.drive->letter;
+  return kOk;
+}
+
+bool HostToDosPath(CodePage page, const std::string& hostPath, ShortString& out) {
+  std::string rest;
+  const Drive* d = DriveOfHostPath(hostPath, rest);
+  if (d == nullptr) return false;
+  std::string dos(1, d->letter);
+  dos += ":\\";
+  for (char c : HostNameToCodePage(page, rest)) dos.push_back(c == '/' ? '\\' : c);
+  while (dos.size() > 3 && dos.back() == '\\') dos.pop_back();
+  out = ShortString(dos);
+  return true;
+}
+
+}  // namespace plat

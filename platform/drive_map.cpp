@@ -1,0 +1,142 @@
+#include "platform/drive_map.h"
+
+#include <sys/stat.h>
+
+#include <array>
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <string_view>
+
+namespace plat {
+namespace {
+
+struct DriveTable {
+  std::array<std::optional<Drive>, 26> drives;
+};
+
+std::string AbsoluteHostDir(std::string dir) {
+  std::error_code ec;
+  std::filesystem::path p = std::filesystem::weakly_canonical(std::filesystem::absolute(dir, ec), ec);
+  std::string s = ec ? dir : p.string();
+  while (s.size() > 1 && s.back() == '/') s.pop_back();
+  return s;
+}
+
+// Splits "HOSTDIR[:FLAGS]": the part after the last ":" counts as flags only
+// when every word of it is a known flag, so host directories may hold ":".
+bool ParseFlags(std::string_view text, Drive& drive) {
+  Drive parsed = drive;
+  std::size_t start = 0;
+  while (start <= text.size()) {
+    std::size_t end = text.find(',', start);
+    if (end == std::string_view::npos) end = text.size();
+    const std::string_view word = text.substr(start, end - start);
+    if (word == "ro") parsed.readOnly = true;
+    else if (word == "notready") parsed.notReady = true;
+    else if (word == "upper") parsed.casePolicy = CasePolicy::kUpper;
+    else if (word == "mixed") parsed.casePolicy = CasePolicy::kMixed;
+    else return false;
+    start = end + 1;
+  }
+  drive = parsed;
+  return true;
+}
+
+bool ParseEntry(std::string_view entry, Drive& drive) {
+  if (entry.size() < 2 || entry[1] != '=' || !std::isalpha(static_cast<unsigned char>(entry[0]))) return false;
+  drive.letter = static_cast<char>(std::toupper(static_cast<unsigned char>(entry[0])));
+  std::string_view rest = entry.substr(2);
+  const std::size_t colon = rest.rfind(':');
+  if (colon != std::string_view::npos && ParseFlags(rest.substr(colon + 1), drive)) rest = rest.substr(0, colon);
+  if (rest.empty() && !drive.notReady) return false;
+  if (!rest.empty()) drive.hostRoot = AbsoluteHostDir(std::string(rest));
+  return true;
+}
+
+std::string DefaultDriveC() {
+  std::string base;
+  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg != nullptr && *xdg == '/') {
+    base = xdg;
+  } else if (const char* home = std::getenv("HOME"); home != nullptr && *home != 0) {
+    base = std::string(home) + "/.local/share";
+  } else {
+    base = "/tmp";
+  }
+  const std::string dir = base + "/qel/C";
+  std::error_code ec;
+  std::filesystem::create_directories(dir, ec);
+  return AbsoluteHostDir(dir);
+}
+
+DriveTable Load() {
+  DriveTable table;
+  const char* env = std::getenv("QEL_DRIVES");
+  if (env == nullptr || *env == 0) {
+    Drive c;
+    c.letter = 'C';
+    c.hostRoot = DefaultDriveC();
+    table.drives['C' - 'A'] = c;
+  } else {
+    std::string_view list(env);
+    std::size_t start = 0;
+    while (start < list.size()) {
+      std::size_t end = list.find(';', start);
+      if (end == std::string_view::npos) end = list.size();
+      const std::string_view entry = list.substr(start, end - start);
+      Drive drive;
+      if (!entry.empty()) {
+        if (ParseEntry(entry, drive)) {
+          table.drives[drive.letter - 'A'] = drive;
+        } else {
+          std::fprintf(stderr, "QEL_DRIVES: entry \"%.*s\" ignored (expected LETTER=HOSTDIR[:FLAGS])\n",
+                       static_cast<int>(entry.size()), entry.data());
+        }
+      }
+      start = end + 1;
+    }
+  }
+  if (!table.drives['Z' - 'A']) {
+    Drive z;
+    z.letter = 'Z';
+    z.hostRoot = "/";
+    table.drives['Z' - 'A'] = z;
+  }
+  return table;
+}
+
+DriveTable& Table() {
+  static DriveTable table = Load();
+  return table;
+}
+
+}  // namespace
+
+const Drive* FindDrive(char letter) {
+  const int index = std::toupper(static_cast<unsigned char>(letter)) - 'A';
+  if (index < 0 || index >= 26) return nullptr;
+  const auto& slot = Table().drives[index];
+  return slot ? &*slot : nullptr;
+}
+
+const Drive* DriveOfHostPath(const std::string& hostPath, std::string& rest) {
+  const Drive* best = nullptr;
+  for (const auto& slot : Table().drives) {
+    if (!slot || slot->hostRoot.empty() || slot->notReady) continue;
+    const std::string& root = slot->hostRoot;
+    const bool covers = root == "/" ? hostPath.starts_with("/")
+                                    : hostPath.starts_with(root) &&
+                                          (hostPath.size() == root.size() || hostPath[root.size()] == '/');
+    if (covers && (best == nullptr || root.size() > best->hostRoot.size())) best = &*slot;
+  }
+  if (best == nullptr) return nullptr;
+  rest = hostPath.substr(best->hostRoot == "/" ? 1 : best->hostRoot.size());
+  while (!rest.empty() && rest.front() == '/') rest.erase(0, 1);
+  return best;
+}
+
+void ReloadDriveMap() { Table() = Load(); }
+
+}  // namespace plat

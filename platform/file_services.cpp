@@ -1,0 +1,177 @@
+#include "platform/file_services.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cerrno>
+
+#include "platform/dos_error.h"
+#include "platform/dos_path.h"
+#include "platform/host_calls.h"
+#include "platform/sharing.h"
+
+namespace plat {
+namespace {
+
+mode_t Umask() {
+  static const mode_t mask = [] {
+    const mode_t m = ::umask(022);
+    ::umask(m);
+    return m;
+  }();
+  return mask;
+}
+
+bool IsReadOnlyFile(const struct stat& st) { return !S_ISDIR(st.st_mode) && (st.st_mode & S_IWUSR) == 0; }
+
+// Names that DOS would run: their files get the execute bits.
+bool IsProgramName(const std::string& hostPath) {
+  if (hostPath.size() < 4 || hostPath[hostPath.size() - 4] != '.') return false;
+  std::string ext = hostPath.substr(hostPath.size() - 3);
+  for (char& c : ext) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return ext == "EXE" || ext == "COM" || ext == "BAT";
+}
+
+int HostError(int err, IoDirection direction = IoDirection::kOther) { return DosErrorFromErrno(err, direction); }
+
+}  // namespace
+
+const FileServices& Dos() {
+  static constexpr FileServices services(CodePage::kOem850);
+  return services;
+}
+
+const FileServices& Win32() {
+  static constexpr FileServices services(CodePage::kAnsi1252);
+  return services;
+}
+
+int FileServices::Open(const ShortString& path, OpenMode mode, DosFile& file) const {
+  if (file.IsOpen()) file.Close();
+  ResolvedPath r;
+  if (int e = ResolveDosPath(page_, path, PathNeed::kExisting, r)) return e;
+  if (S_ISDIR(r.st.st_mode)) return kAccessDenied;
+  if (mode.writes() && (r.drive->readOnly || IsReadOnlyFile(r.st))) return kAccessDenied;
+  // A write-only open is readable on the host, so that it can hold the
+  // shared locks of the sharing rules.
+  const int fd = Host().open(r.host.c_str(), mode.writes() ? O_RDWR : O_RDONLY, 0);
+  if (fd < 0) return HostError(errno);
+  struct stat st {};
+  if (Host().fstat(fd, &st) != 0 || AcquireSharing(fd, st, mode) != kOk) {
+    Host().close(fd);
+    return kAccessDenied;
+  }
+  file.fd_ = fd;
+  file.mode_ = mode;
+  file.hostPath_ = r.host;
+  file.timeSet_ = false;
+  return kOk;
+}
+
+int FileServices::Create(const ShortString& path, OpenMode mode, DosFile& file) const {
+  if (file.IsOpen()) file.Close();
+  ResolvedPath r;
+  if (int e = ResolveDosPath(page_, path, PathNeed::kParentExists, r)) return e;
+  if (r.drive->readOnly) return kAccessDenied;
+  if (r.exists && (S_ISDIR(r.st.st_mode) || IsReadOnlyFile(r.st))) return kAccessDenied;
+  const bool program = IsProgramName(r.host);
+  const int fd = Host().open(r.host.c_str(), O_RDWR | O_CREAT, program ? 0777 : 0666);
+  if (fd < 0) return HostError(errno);
+  struct stat st {};
+  // The sharing rules are checked before the file is emptied: a denied
+  // create leaves another program's file as it was.
+  if (Host().fstat(fd, &st) != 0 || AcquireSharing(fd, st, mode) != kOk) {
+    Host().close(fd);
+    return kAccessDenied;
+  }
+  if (Host().ftruncate(fd, 0) != 0 ||
+      (program && r.exists && Host().fchmod(fd, (st.st_mode & 07777) | (0111 & ~Umask())) != 0)) {
+    const int e = HostError(errno, IoDirection::kWrite);
+    Host().close(fd);
+    return e;
+  }
+  file.fd_ = fd;
+  file.mode_ = mode;
+  file.hostPath_ = r.host;
+  file.timeSet_ = false;
+  return kOk;
+}
+
+int FileServices::Delete(const ShortString& path) const {
+  ResolvedPath r;
+  if (int e = ResolveDosPath(page_, path, PathNeed::kExisting, r)) return e;
+  if (r.drive->readOnly || S_ISDIR(r.st.st_mode) || IsReadOnlyFile(r.st)) return kAccessDenied;
+  if (Host().unlink(r.host.c_str()) != 0) return HostError(errno);
+  return kOk;
+}
+
+int FileServices::Rename(const ShortString& from, const ShortString& to) const {
+  ResolvedPath source;
+  if (int e = ResolveDosPath(page_, from, PathNeed::kExisting, source)) return e;
+  ResolvedPath target;
+  if (int e = ResolveDosPath(page_, to, PathNeed::kParentExists, target)) return e;
+  if (source.drive->readOnly || target.drive->readOnly || IsReadOnlyFile(source.st)) return kAccessDenied;
+  // DOS never replaces a file by renaming; a change of letter case only is fine.
+  if (target.exists && (target.st.st_ino != source.st.st_ino || target.st.st_dev != source.st.st_dev))
+    return kAccessDenied;
+  std::string hostTarget = target.host;
+  if (target.exists) {
+    // Same file under another spelling: rename to the spelling asked for.
+    const std::string spelled = ToUtf8(page_, to.view().substr(to.view().find_last_of("\\/:") + 1));
+    hostTarget = JoinHostPath(target.hostParent, spelled);
+  }
+  if (Host().rename(source.host.c_str(), hostTarget.c_str()) != 0) return HostError(errno);
+  return kOk;
+}
+
+int FileServices::MakeDirectory(const ShortString& path) const {
+  ResolvedPath r;
+  if (int e = ResolveDosPath(page_, path, PathNeed::kParentExists, r)) return e;
+  if (r.drive->readOnly || r.exists) return kAccessDenied;
+  if (Host().mkdir(r.host.c_str(), 0777) != 0) return HostError(errno);
+  return kOk;
+}
+
+int FileServices::RemoveDirectory(const ShortString& path) const {
+  ResolvedPath r;
+  if (int e = ResolveDosPath(page_, path, PathNeed::kExisting, r)) return e == kFileNotFound ? kPathNotFound : e;
+  if (!S_ISDIR(r.st.st_mode)) return kPathNotFound;
+  if (r.drive->readOnly || r.isRoot) return kAccessDenied;
+  if (Host().rmdir(r.host.c_str()) != 0) return HostError(errno);
+  return kOk;
+}
+
+int FileServices::ChangeDirectory(const ShortString& path) const { return SetCurrentDirectory(page_, path); }
+
+int FileServices::GetCurrentDirectory(char drive, ShortString& path) const {
+  return plat::GetCurrentDirectory(page_, drive, path);
+}
+
+bool FileServices::Exists(const ShortString& path) const {
+  ResolvedPath r;
+  return ResolveDosPath(page_, path, PathNeed::kExisting, r) == kOk;
+}
+
+int FileServices::DiskFree(char drive, std::int64_t& bytes) const {
+  const Drive* d = FindDrive(drive == 0 ? CurrentDrive() : drive);
+  if (d == nullptr) return kPathNotFound;
+  if (d->notReady) return kDriveNotReady;
+  struct statvfs st {};
+  if (Host().statvfs(d->hostRoot.c_str(), &st) != 0) return HostError(errno);
+  bytes = static_cast<std::int64_t>(st.f_bavail) * static_cast<std::int64_t>(st.f_frsize);
+  return kOk;
+}
+
+int FileServices::HostPath(const ShortString& path, std::string& hostPath) const {
+  ResolvedPath r;
+  if (int e = ResolveDosPath(page_, path, PathNeed::kParentExists, r)) return e;
+  hostPath = r.host;
+  return kOk;
+}
+
+bool FileServices::DosPathOfHost(const std::string& hostPath, ShortString& path) const {
+  return HostToDosPath(page_, hostPath, path);
+}
+
+}  // namespace plat

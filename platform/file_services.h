@@ -1,0 +1,117 @@
+// The file services of DOS and Win32 over the host. One class serves both:
+// Dos() takes and gives names in the OEM code page 850, Win32() in the ANSI
+// code page 1252; both convert to the host's UTF-8 at the boundary. Every
+// operation returns 0 or a DOS code (dos_error.h).
+//
+// Divisions of the implementation:
+//   file_services.cpp  opens, creation, deletion, renaming, directories
+//   file_attributes.cpp  DOS attributes and the read-only rule
+//   file_find.cpp      wildcards and find first / find next
+//   dos_path.cpp       the name space itself (paths, lookup, current directory)
+// New code goes into the division it belongs to.
+//
+// Rules the services keep for every caller:
+//  - A write-protected drive (flag ro) refuses every write with 5, and a drive
+//    that is not ready refuses every access with 152, also for root.
+//  - Read-only is the owner's write bit, enforced by the layer: opening for
+//    writing, deleting or renaming a read-only file fails with 5 also for root.
+//  - A file created or emptied under a name ending in .EXE, .COM or .BAT gets
+//    the host's execute bits (within the umask), so that a copied program can
+//    be started; clearing attributes never takes them away.
+//  - New names are created as the program spells them (upper-cased on a drive
+//    with the upper case policy).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/codepage.h"
+#include "platform/dos_file.h"
+#include "platform/open_mode.h"
+#include "platform/short_string.h"
+
+namespace plat {
+
+// DOS attribute bits.
+constexpr std::uint8_t kAttrReadOnly = 0x01;
+constexpr std::uint8_t kAttrHidden = 0x02;
+constexpr std::uint8_t kAttrSystem = 0x04;
+constexpr std::uint8_t kAttrVolume = 0x08;
+constexpr std::uint8_t kAttrDirectory = 0x10;
+constexpr std::uint8_t kAttrArchive = 0x20;
+constexpr std::uint8_t kAttrNormal = 0x00;
+constexpr std::uint8_t kAttrAnyFile = 0x3F;
+
+// One entry found by FindFirst / FindNext.
+struct FindData {
+  ShortString name;            // the entry's name in the services' code page
+  std::uint8_t attributes = 0;  // DOS attribute bits
+  std::uint32_t time = 0;      // last-write time, DOS packed
+  std::int64_t size = 0;       // size in bytes
+};
+
+// The state of one search; each search has its own, so nested searches do
+// not disturb each other. The names matching the pattern are taken when the
+// search starts; an entry that has gone when the search reaches it is passed
+// over.
+struct FindState {
+  FindData found;                   // the current entry
+  std::string hostDir;              // the directory searched
+  std::vector<std::string> names;   // host names matching the pattern
+  std::size_t next = 0;             // index of the next name to examine
+  std::uint8_t attributeMask = 0;   // hidden, system and directory entries to include
+  bool atRoot = false;              // the directory is a drive's root
+};
+
+class FileServices {
+ public:
+  constexpr explicit FileServices(CodePage page) : page_(page) {}
+  CodePage codePage() const { return page_; }
+
+  // Opens an existing file with the access and sharing of mode.
+  int Open(const ShortString& path, OpenMode mode, DosFile& file) const;
+  // Creates a file, or empties an existing one, and opens it with mode.
+  int Create(const ShortString& path, OpenMode mode, DosFile& file) const;
+  int Delete(const ShortString& path) const;
+  // Renames or moves a file or directory; the new name must not exist.
+  int Rename(const ShortString& from, const ShortString& to) const;
+  int MakeDirectory(const ShortString& path) const;
+  int RemoveDirectory(const ShortString& path) const;
+  int ChangeDirectory(const ShortString& path) const;
+  // The current directory of a drive (0: the current one), "C:\DIR" or "C:\".
+  int GetCurrentDirectory(char drive, ShortString& path) const;
+  // True when the path names an existing file or directory.
+  bool Exists(const ShortString& path) const;
+
+  int GetAttributes(const ShortString& path, std::uint8_t& attributes) const;
+  int SetAttributes(const ShortString& path, std::uint8_t attributes) const;
+
+  // Attribute mask: normal, read-only and archive entries are always found;
+  // hidden, system and directory entries only when the mask holds their bit.
+  // No match gives 2 (3 for a missing directory); the end of a search 18.
+  int FindFirst(const ShortString& pattern, std::uint8_t attributeMask, FindState& search) const;
+  int FindNext(FindState& search) const;
+
+  // Free bytes for the user on a drive (0: the current one).
+  int DiskFree(char drive, std::int64_t& bytes) const;
+
+  // The host path of a DOS path (an existing file, or one that could be
+  // created), for handing a file to a host program.
+  int HostPath(const ShortString& path, std::string& hostPath) const;
+  // The DOS name of a host path, through the drive that holds it.
+  bool DosPathOfHost(const std::string& hostPath, ShortString& path) const;
+
+ private:
+  CodePage page_;
+};
+
+const FileServices& Dos();
+const FileServices& Win32();
+
+// True when a name (in either code page) matches a pattern by the Win32 find
+// rules: "*" any run, "?" one character, "*.*" every name, a trailing "."
+// names without extension; letters compare case-insensitively.
+bool MatchesWildcard(CodePage page, std::string_view pattern, std::string_view name);
+
+}  // namespace plat

@@ -1,0 +1,35 @@
+// Case-insensitive lookup of one name inside a host directory, as DOS finds
+// names. The exact spelling is tried first (one stat); only a miss looks
+// further. Two rules hold together:
+//  - a lookup never misses a file that another process created before the
+//    lookup began: the directory's names are kept current by inotify, whose
+//    events are queued by the creating call before it returns, and the queue
+//    is read before every use of the cache;
+//  - a miss does not cost a scan of the whole directory each time: a
+//    directory is read once, then kept up to date by its events.
+// Where inotify is not available (limits reached, a network file system whose
+// remote changes it would not see), every miss scans the directory.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "platform/codepage.h"
+
+namespace plat {
+
+// The fold under which names compare: the canonical upper-casing of the code
+// pages, applied to Unicode. Both pages fold a character they share alike.
+std::u32string FoldName(std::string_view utf8);
+// The same for a name given in a code page.
+std::u32string FoldName(CodePage page, std::string_view bytes);
+
+// Looks for an entry of hostDir whose name, seen in the code page, equals name
+// case-insensitively. On success hostName receives the entry's host name.
+// When several entries match, the one whose name sorts first is taken.
+bool LookupName(const std::string& hostDir, CodePage page, std::string_view name, std::string& hostName);
+
+// Drops everything cached (tests of the cache itself).
+void ResetNameCache();
+
+}  // namespace plat
