@@ -1,0 +1,33 @@
+// The clock of the layer: local date, time of day with hundredths, and a
+// millisecond tick. Everything that reads the time or sleeps does it here, so
+// that unit tests can inject a clock of their own (tests of whole programs run
+// them under faketime instead). A clock never stands still: an injected clock
+// must move on by itself, or waits that loop on it would never end.
+#pragma once
+
+#include <cstdint>
+
+namespace plat {
+
+struct LocalTime {
+  std::uint16_t year = 1980, month = 1, day = 1;        // date
+  std::uint16_t dayOfWeek = 0;                          // 0 = Sunday
+  std::uint16_t hour = 0, minute = 0, second = 0;       // time of day
+  std::uint16_t hundredths = 0;                         // 0..99
+};
+
+class Clock {
+ public:
+  virtual ~Clock() = default;
+  virtual LocalTime Now() = 0;
+  // Milliseconds since some start, wrapping at 2^32 as GetTickCount does.
+  virtual std::uint32_t TickMs() = 0;
+  // Gives the processor up for about ms milliseconds.
+  virtual void Sleep(std::uint32_t ms) = 0;
+};
+
+Clock& GetClock();
+// Replaces the clock (null: the host's again). Tests only.
+void SetClock(Clock* clock);
+
+}  // namespace plat
