@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "platform/message_box.h"
+
 namespace plat {
 
 RuntimeIoError::RuntimeIoError(int code, std::string place)
@@ -13,6 +15,11 @@ int ReportRuntimeError(const RuntimeIoError& error) {
   std::fprintf(stderr, "Runtime error %d at %s\n", error.code(), error.place().c_str());
   std::fflush(stderr);
   return error.code();
+}
+
+void ReportIoErrorBox(const RuntimeIoError& error, std::string_view caption, bool systemModal) {
+  ShowMessageBox("I/O error " + std::to_string(error.code()), caption,
+                 MB_OK | MB_ICONHAND | (systemModal ? MB_SYSTEMMODAL : MB_APPLMODAL));
 }
 
 }  // namespace plat

@@ -34,6 +34,6 @@ inline void CheckIo(int code, std::string_view place) {
 int ReportRuntimeError(const RuntimeIoError& error);
 // The Windows programs' report: a message box "I/O error N" with the error
 // icon (system-modal when asked), captioned with the application's title.
-void ReportIoErrorBox(const RuntimeIoError& error, bool systemModal);
+void ReportIoErrorBox(const RuntimeIoError& error, std::string_view caption, bool systemModal);
 
 }  // namespace plat

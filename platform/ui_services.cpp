@@ -1,0 +1,49 @@
+#include "platform/ui_services.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "platform/dos_error.h"
+#include "platform/process.h"
+
+namespace plat {
+namespace {
+
+// Runs QEL_HELP_VIEWER (default xdg-open) on the help file, without waiting.
+bool RunHelpViewer(const std::string& hostHelpFile, int context) {
+  const char* configured = std::getenv("QEL_HELP_VIEWER");
+  std::vector<std::string> words = SplitCommandLine(configured != nullptr && *configured ? configured : "xdg-open");
+  if (words.empty()) return false;
+  const std::string viewer = words.front();
+  words.erase(words.begin());
+  words.push_back(hostHelpFile);
+  // xdg-open takes exactly one file; other viewers are told the topic too.
+  if (viewer != "xdg-open") words.push_back(std::to_string(context));
+  return SpawnHostProgram(viewer, words, std::string(), false, nullptr) == kOk;
+}
+
+class ConsoleUi : public UiBackend {
+ public:
+  void Beep() override {
+    std::fputc('\a', stderr);
+    std::fflush(stderr);
+  }
+  void SetBusyCursor(bool) override {}
+  bool ShowHelp(const std::string& hostHelpFile, int context) override { return RunHelpViewer(hostHelpFile, context); }
+};
+
+ConsoleUi& TheConsoleUi() {
+  static ConsoleUi ui;
+  return ui;
+}
+
+UiBackend* g_ui = nullptr;
+
+}  // namespace
+
+UiBackend& GetUi() { return g_ui != nullptr ? *g_ui : TheConsoleUi(); }
+void SetUiBackend(UiBackend* backend) { g_ui = backend; }
+
+}  // namespace plat

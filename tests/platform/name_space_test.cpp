@@ -1,0 +1,333 @@
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/xattr.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+
+#include "platform/dos_error.h"
+#include "platform/dos_path.h"
+#include "platform/dos_time.h"
+#include "platform/file_services.h"
+#include "tests/support/dos_tree.h"
+
+using plat::Access;
+using plat::Dos;
+using plat::OpenMode;
+using plat::Sharing;
+using plat::Win32;
+using testing_support::DosTree;
+
+namespace {
+
+const OpenMode kRead(Access::kRead, Sharing::kDenyNone);
+const OpenMode kReadWrite(Access::kReadWrite, Sharing::kDenyNone);
+
+std::string ReadAll(const ShortString& path) {
+  plat::DosFile file;
+  if (Dos().Open(path, kRead, file) != 0) return "<not opened>";
+  std::string text(4096, '\0');
+  std::size_t got = 0;
+  file.Read(text.data(), text.size(), got);
+  text.resize(got);
+  return text;
+}
+
+}  // namespace
+
+TEST(NameSpace, DosPathsReachHostFilesCaseInsensitively) {
+  DosTree tree;
+  tree.Write("QEL3/GATES/FILES/X.MSG", "message");
+  tree.Write("QEL3/QEL3.INI", "ini");
+  struct Case {
+    const char* path;
+    const char* content;
+  } cases[] = {
+      {"C:\\qel3\\gates\\files\\x.msg", "message"},
+      {"c:/QEL3/Gates/Files/X.Msg", "message"},
+      {"C:\\\\QEL3.INI", "<not opened>"},
+      {"C:\\\\QEL3\\\\QEL3.INI", "ini"},
+      {"C:\\QEL3\\.\\GATES\\..\\QEL3.INI", "ini"},
+      {"C:\\..\\..\\QEL3\\QEL3.INI", "ini"},  // ".." at the root stays at the root
+      {"QEL3\\QEL3.INI", "ini"},               // relative to the current directory C:\ .
+      {"\\QEL3\\QEL3.INI", "ini"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ReadAll(c.path), c.content) << c.path;
+}
+
+TEST(NameSpace, ErrorCodesOfMissingPartsAndDrives) {
+  DosTree tree("A=:notready;D=%ROOT%/D");
+  tree.Write("QEL3/QEL3.INI", "");
+  plat::DosFile file;
+  struct Case {
+    const char* path;
+    int code;
+  } cases[] = {
+      {"C:\\QEL3\\MISSING.INI", plat::kFileNotFound},
+      {"C:\\NODIR\\QEL3.INI", plat::kPathNotFound},
+      {"C:\\QEL3\\QEL3.INI\\X", plat::kPathNotFound},  // a file used as a directory
+      {"Q:\\X.TXT", plat::kPathNotFound},               // a drive the map does not have
+      {"A:\\$.$", plat::kDriveNotReady},
+      {"C:\\QEL3", plat::kAccessDenied},                // a directory is not a file
+  };
+  for (const Case& c : cases) EXPECT_EQ(Dos().Open(c.path, kRead, file), c.code) << c.path;
+}
+
+TEST(NameSpace, CurrentDirectoryIsShownThroughTheLongestDrivePrefix) {
+  DosTree tree("D=%ROOT%/DATA");
+  tree.MakeDir("QEL3/GATES");
+  tree.MakeDir("DATA/IN");
+  ShortString dir;
+  ASSERT_EQ(Dos().GetCurrentDirectory(0, dir), 0);
+  EXPECT_EQ(dir, "C:\\");
+  ASSERT_EQ(Dos().ChangeDirectory("qel3\\gates"), 0);
+  ASSERT_EQ(Dos().GetCurrentDirectory(0, dir), 0);
+  EXPECT_EQ(dir, "C:\\QEL3\\GATES");
+  EXPECT_EQ(std::filesystem::current_path().string(), tree.Host("QEL3/GATES"));
+  ASSERT_EQ(Dos().ChangeDirectory("D:\\IN"), 0);
+  EXPECT_EQ(plat::CurrentDrive(), 'D');
+  ASSERT_EQ(Dos().GetCurrentDirectory('C', dir), 0);
+  EXPECT_EQ(dir, "C:\\QEL3\\GATES");  // each drive keeps its own current directory
+  ShortString shown;
+  ASSERT_TRUE(Dos().DosPathOfHost(tree.Host("DATA/IN"), shown));
+  EXPECT_EQ(shown, "D:\\IN");
+  ASSERT_TRUE(Dos().DosPathOfHost(tree.Host("QEL3"), shown));
+  EXPECT_EQ(shown, "C:\\QEL3");
+  EXPECT_EQ(Dos().ChangeDirectory("C:\\NOWHERE"), plat::kPathNotFound);
+}
+
+TEST(NameSpace, NewFilesKeepTheSpellingOfTheProgram) {
+  DosTree tree("U=%ROOT%/UP:upper");
+  tree.MakeDir("QEL3");
+  tree.MakeDir("UP");
+  plat::DosFile file;
+  ASSERT_EQ(Dos().Create("C:\\qel3\\New.Txt", kReadWrite, file), 0);
+  file.Close();
+  EXPECT_TRUE(tree.Exists("QEL3/New.Txt"));
+  ASSERT_EQ(Dos().Create("C:\\QEL3\\NEW.TXT", kReadWrite, file), 0);  // the same file, emptied
+  file.Close();
+  EXPECT_FALSE(tree.Exists("QEL3/NEW.TXT"));
+  ASSERT_EQ(Dos().Create("U:\\lower.txt", kReadWrite, file), 0);  // an upper-case drive stays upper case
+  file.Close();
+  EXPECT_TRUE(tree.Exists("UP/LOWER.TXT"));
+  tree.Write("UP/mixed.txt", "");
+  EXPECT_EQ(Dos().Open("U:\\MIXED.TXT", kRead, file), plat::kFileNotFound);  // one exact stat only
+}
+
+TEST(NameSpace, ReadOnlyFilesAndMediaRefuseWritesAlsoForRoot) {
+  DosTree tree("R=%ROOT%/CD:ro");
+  tree.Write("LOCKED.INI", "keep");
+  tree.Write("CD/SETUP.EXE", "program");
+  ASSERT_EQ(Dos().SetAttributes("C:\\LOCKED.INI", plat::kAttrReadOnly), 0);
+  plat::DosFile file;
+  EXPECT_EQ(Dos().Open("C:\\LOCKED.INI", kReadWrite, file), plat::kAccessDenied);
+  EXPECT_EQ(Dos().Create("C:\\LOCKED.INI", kReadWrite, file), plat::kAccessDenied);
+  EXPECT_EQ(Dos().Delete("C:\\LOCKED.INI"), plat::kAccessDenied);
+  EXPECT_EQ(Dos().Rename("C:\\LOCKED.INI", "C:\\OTHER.INI"), plat::kAccessDenied);
+  EXPECT_EQ(Dos().Open("C:\\LOCKED.INI", kRead, file), 0);
+  file.Close();
+  EXPECT_EQ(tree.Read("LOCKED.INI"), "keep");
+
+  EXPECT_EQ(Dos().Open("R:\\SETUP.EXE", kReadWrite, file), plat::kAccessDenied);
+  EXPECT_EQ(Dos().Create("R:\\NEW.TXT", kReadWrite, file), plat::kAccessDenied);
+  EXPECT_EQ(Dos().Delete("R:\\SETUP.EXE"), plat::kAccessDenied);
+  EXPECT_EQ(Dos().MakeDirectory("R:\\DIR"), plat::kAccessDenied);
+  EXPECT_EQ(Dos().SetAttributes("R:\\SETUP.EXE", 0), plat::kAccessDenied);
+  EXPECT_EQ(Dos().Open("R:\\SETUP.EXE", kRead, file), 0);
+
+  ASSERT_EQ(Dos().SetAttributes("C:\\LOCKED.INI", plat::kAttrNormal), 0);
+  EXPECT_EQ(Dos().Delete("C:\\LOCKED.INI"), 0);
+}
+
+TEST(NameSpace, ProgramsGetExecuteBitsThatClearingAttributesKeeps) {
+  DosTree tree;
+  struct Case {
+    const char* name;
+    bool executable;
+  } cases[] = {{"C:\\INSTL32.EXE", true}, {"C:\\TOOL.com", true}, {"C:\\VIRUS.BAT", true}, {"C:\\QEL3.INI", false}};
+  for (const Case& c : cases) {
+    plat::DosFile file;
+    ASSERT_EQ(Dos().Create(c.name, kReadWrite, file), 0);
+    file.Close();
+    ASSERT_EQ(Dos().SetAttributes(c.name, plat::kAttrReadOnly), 0);
+    ASSERT_EQ(Dos().SetAttributes(c.name, plat::kAttrNormal), 0);
+    std::string host;
+    ASSERT_EQ(Dos().HostPath(c.name, host), 0);
+    EXPECT_EQ(::access(host.c_str(), X_OK) == 0 || (::geteuid() == 0 && c.executable),
+              c.executable)
+        << c.name;
+    struct stat st {};
+    ::stat(host.c_str(), &st);
+    EXPECT_EQ((st.st_mode & S_IXUSR) != 0, c.executable) << c.name;
+  }
+}
+
+TEST(NameSpace, AttributesLiveInTheModeAndTheExtendedAttribute) {
+  DosTree tree;
+  tree.Write("FILE.TXT", "");
+  tree.Write(".profile", "");
+  tree.MakeDir("SUB");
+  std::uint8_t attributes = 0xFF;
+  ASSERT_EQ(Dos().GetAttributes("C:\\FILE.TXT", attributes), 0);
+  EXPECT_EQ(attributes, plat::kAttrNormal);
+  ASSERT_EQ(Dos().GetAttributes("C:\\.PROFILE", attributes), 0);
+  EXPECT_EQ(attributes, plat::kAttrHidden);  // a dot name is hidden
+  ASSERT_EQ(Dos().GetAttributes("C:\\SUB", attributes), 0);
+  EXPECT_EQ(attributes, plat::kAttrDirectory);
+  ASSERT_EQ(Dos().SetAttributes("C:\\FILE.TXT", plat::kAttrHidden | plat::kAttrSystem | plat::kAttrReadOnly), 0);
+  ASSERT_EQ(Dos().GetAttributes("C:\\FILE.TXT", attributes), 0);
+  if (attributes != plat::kAttrReadOnly) {  // a file system without extended attributes keeps only read-only
+    EXPECT_EQ(attributes, plat::kAttrHidden | plat::kAttrSystem | plat::kAttrReadOnly);
+    char text[16] = {};
+    ASSERT_GT(::getxattr(tree.Host("FILE.TXT").c_str(), "user.DOSATTRIB", text, sizeof text - 1), 0);
+    EXPECT_STREQ(text, "0x7");
+  }
+}
+
+TEST(NameSpace, TimeStampsAreDosTimesThatSurviveLaterWrites) {
+  DosTree tree;
+  plat::DosFile file;
+  ASSERT_EQ(Dos().Create("C:\\DATED.TXT", kReadWrite, file), 0);
+  const std::uint32_t march1997 = plat::PackDosTime({1997, 3, 1, 10, 0, 0});
+  ASSERT_EQ(file.SetTime(march1997), 0);
+  std::size_t put = 0;
+  ASSERT_EQ(file.Write("late", 4, put), 0);  // DOS applies the time at the close
+  ASSERT_EQ(file.Close(), 0);
+  ASSERT_EQ(Dos().Open("C:\\DATED.TXT", kRead, file), 0);
+  std::uint32_t time = 0;
+  ASSERT_EQ(file.GetTime(time), 0);
+  EXPECT_EQ(time, march1997);
+  const plat::DateTimeFields odd = plat::UnpackDosTime(plat::DosTimeFromHost(plat::HostTimeFromDos(
+      plat::PackDosTime({2024, 2, 29, 23, 59, 59}))));
+  EXPECT_EQ(odd.second, 58);  // two-second steps
+  EXPECT_EQ(odd.day, 29);
+}
+
+TEST(NameSpace, AccentedHostNamesShowInEachCodePage) {
+  DosTree tree;
+  tree.Write("caf\xC3\xA9.txt", "utf8");  // café.txt on the host
+  tree.Write("\xE4\xB8\xAD.txt", "");     // a name neither page can show
+  plat::FindState search;
+  ASSERT_EQ(Dos().FindFirst("C:\\*.TXT", plat::kAttrNormal, search), 0);
+  EXPECT_EQ(search.found.name, "caf\x82.txt");
+  EXPECT_EQ(Dos().FindNext(search), plat::kNoMoreFiles);
+  ASSERT_EQ(Win32().FindFirst("C:\\*.TXT", plat::kAttrNormal, search), 0);
+  EXPECT_EQ(search.found.name, "caf\xE9.txt");
+  EXPECT_EQ(ReadAll("C:\\CAF\x90.TXT"), "utf8");  // É in 850: found case-insensitively
+
+  plat::DosFile file;
+  ASSERT_EQ(Win32().Create("C:\\\xC4rger.txt", kReadWrite, file), 0);  // Ärger.txt from the ANSI side
+  file.Close();
+  EXPECT_TRUE(tree.Exists("\xC3\x84rger.txt"));
+  ASSERT_EQ(Dos().FindFirst("C:\\\x8E*", plat::kAttrNormal, search), 0);
+  EXPECT_EQ(search.found.name, "\x8Erger.txt");
+}
+
+TEST(NameSpace, FindHonoursPatternsAndAttributeMasks) {
+  DosTree tree;
+  for (const char* name : {"A.MSG", "b.msg", "C.STA", "README", "LONGNAME.HTML"}) tree.Write(name, "");
+  tree.Write(".HIDDEN.MSG", "");
+  tree.MakeDir("GATES.MSG");
+  auto names = [](const ShortString& pattern, std::uint8_t mask) {
+    std::vector<std::string> found;
+    plat::FindState search;
+    for (int e = Dos().FindFirst(pattern, mask, search); e == 0; e = Dos().FindNext(search))
+      found.push_back(search.found.name.str());
+    std::sort(found.begin(), found.end());
+    std::string joined;
+    for (const auto& n : found) joined += (joined.empty() ? "" : " ") + n;
+    return joined;
+  };
+  const std::uint8_t kFiles = plat::kAttrReadOnly | plat::kAttrArchive;
+  EXPECT_EQ(names("C:\\*.MSG", kFiles), "A.MSG b.msg");
+  EXPECT_EQ(names("C:\\*.msg", kFiles | plat::kAttrHidden | plat::kAttrDirectory), ".HIDDEN.MSG A.MSG GATES.MSG b.msg");
+  EXPECT_EQ(names("C:\\*.*", kFiles), "A.MSG C.STA LONGNAME.HTML README b.msg");
+  EXPECT_EQ(names("C:\\*.", kFiles), "README");
+  EXPECT_EQ(names("C:\\?.MSG", kFiles), "A.MSG b.msg");
+  EXPECT_EQ(names("C:\\*.HTM", kFiles), "");
+  EXPECT_EQ(names("C:\\README.*", kFiles), "README");
+  EXPECT_EQ(names("C:\\readme", kFiles), "README");
+
+  plat::FindState search;
+  EXPECT_EQ(Dos().FindFirst("C:\\*.XYZ", kFiles, search), plat::kFileNotFound);
+  EXPECT_EQ(Dos().FindFirst("C:\\NODIR\\*.*", kFiles, search), plat::kPathNotFound);
+}
+
+TEST(NameSpace, NestedSearchesKeepTheirOwnState) {
+  DosTree tree;
+  for (const char* name : {"1.MSG", "2.MSG", "3.MSG", "X.FLG"}) tree.Write(name, "");
+  plat::FindState outer;
+  int count = 0;
+  for (int e = Dos().FindFirst("C:\\*.MSG", 0, outer); e == 0; e = Dos().FindNext(outer)) {
+    plat::FindState inner;
+    EXPECT_EQ(Dos().FindFirst("C:\\*.FLG", 0, inner), 0);
+    ++count;
+  }
+  EXPECT_EQ(count, 3);
+}
+
+TEST(NameSpace, EntriesRemovedDuringASearchArePassedOver) {
+  DosTree tree;
+  tree.Write("1.MSG", "");
+  tree.Write("2.MSG", "");
+  plat::FindState search;
+  ASSERT_EQ(Dos().FindFirst("C:\\*.MSG", 0, search), 0);
+  const std::string other = search.found.name == "1.MSG" ? "2.MSG" : "1.MSG";
+  ASSERT_EQ(Dos().Delete(ShortString("C:\\") + other), 0);
+  EXPECT_EQ(Dos().FindNext(search), plat::kNoMoreFiles);
+}
+
+TEST(NameSpace, ANameCreatedByAnotherProcessIsFoundAtOnce) {
+  DosTree tree;
+  tree.MakeDir("GATES");
+  plat::DosFile file;
+  for (int round = 0; round < 200; ++round) {
+    // Misses fill this process's view of the directory ...
+    EXPECT_EQ(Dos().Open("C:\\GATES\\NOTHERE.IDX", kRead, file), plat::kFileNotFound);
+    const std::string name = "m" + std::to_string(round) + ".idx";
+    const pid_t child = ::fork();
+    if (child == 0) {  // ... then another process creates a name in lower case
+      const int fd = ::open(tree.Host("GATES/" + name).c_str(), O_CREAT | O_WRONLY, 0644);
+      ::_exit(fd >= 0 ? 0 : 1);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_EQ(status, 0);
+    const ShortString dosName = ShortString("C:\\GATES\\M") + std::to_string(round) + ".IDX";
+    ASSERT_EQ(Dos().Open(dosName, kRead, file), 0) << "round " << round;
+    file.Close();
+    ::unlink(tree.Host("GATES/" + name).c_str());
+    EXPECT_EQ(Dos().Open(dosName, kRead, file), plat::kFileNotFound) << "round " << round;
+  }
+}
+
+TEST(NameSpace, RenameNeverReplacesAndMayChangeLetterCase) {
+  DosTree tree;
+  tree.Write("M.$$$", "new");
+  tree.Write("M.MSG", "old");
+  EXPECT_EQ(Dos().Rename("C:\\M.$$$", "C:\\M.MSG"), plat::kAccessDenied);
+  ASSERT_EQ(Dos().Delete("C:\\M.MSG"), 0);
+  ASSERT_EQ(Dos().Rename("C:\\M.$$$", "C:\\M.MSG"), 0);
+  EXPECT_EQ(tree.Read("M.MSG"), "new");
+  ASSERT_EQ(Dos().Rename("C:\\M.MSG", "C:\\m.msg"), 0);
+  EXPECT_TRUE(tree.Exists("m.msg"));
+}
+
+TEST(NameSpace, DirectoriesAndFreeSpace) {
+  DosTree tree;
+  EXPECT_EQ(Dos().MakeDirectory("C:\\VIRUSCAN"), 0);
+  EXPECT_EQ(Dos().MakeDirectory("C:\\viruscan"), plat::kAccessDenied);  // exists already
+  EXPECT_EQ(Dos().MakeDirectory("C:\\A\\B"), plat::kPathNotFound);
+  tree.Write("VIRUSCAN/X", "");
+  EXPECT_EQ(Dos().RemoveDirectory("C:\\VIRUSCAN"), plat::kAccessDenied);  // not empty
+  ASSERT_EQ(Dos().Delete("C:\\VIRUSCAN\\X"), 0);
+  EXPECT_EQ(Dos().RemoveDirectory("C:\\VIRUSCAN"), 0);
+  std::int64_t free = 0;
+  ASSERT_EQ(Dos().DiskFree('C', free), 0);
+  EXPECT_GT(free, 0);
+}

@@ -1,0 +1,123 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/dos_error.h"
+#include "platform/file_services.h"
+#include "tests/support/child_process.h"
+#include "tests/support/dos_tree.h"
+
+using plat::Access;
+using plat::OpenMode;
+using plat::Sharing;
+using testing_support::ChildProcess;
+using testing_support::DosTree;
+
+namespace {
+
+struct ModeName {
+  OpenMode mode;
+  const char* name;
+};
+
+const std::vector<ModeName>& AllModes() {
+  static const std::vector<ModeName> modes = {
+      {{Access::kRead, Sharing::kDenyNone}, "R-DN"},       {{Access::kRead, Sharing::kDenyWrite}, "R-DW"},
+      {{Access::kRead, Sharing::kDenyRead}, "R-DR"},       {{Access::kRead, Sharing::kDenyAll}, "R-DA"},
+      {{Access::kWrite, Sharing::kDenyNone}, "W-DN"},      {{Access::kWrite, Sharing::kDenyWrite}, "W-DW"},
+      {{Access::kWrite, Sharing::kDenyRead}, "W-DR"},      {{Access::kWrite, Sharing::kDenyAll}, "W-DA"},
+      {{Access::kReadWrite, Sharing::kDenyNone}, "RW-DN"}, {{Access::kReadWrite, Sharing::kDenyWrite}, "RW-DW"},
+      {{Access::kReadWrite, Sharing::kDenyRead}, "RW-DR"}, {{Access::kReadWrite, Sharing::kDenyAll}, "RW-DA"},
+  };
+  return modes;
+}
+
+// The table of the sharing rules, written out row by row (existing open) as
+// the header beside the implementation shows it; columns in AllModes order.
+const char* const kExpected[12] = {
+    "ok ok -- -- ok ok -- -- ok ok -- --",  // R-DN
+    "ok ok -- -- -- -- -- -- -- -- -- --",  // R-DW
+    "-- -- -- -- ok ok -- -- -- -- -- --",  // R-DR
+    "-- -- -- -- -- -- -- -- -- -- -- --",  // R-DA
+    "ok -- ok -- ok -- ok -- ok -- ok --",  // W-DN
+    "ok -- ok -- -- -- -- -- -- -- -- --",  // W-DW
+    "-- -- -- -- ok -- ok -- -- -- -- --",  // W-DR
+    "-- -- -- -- -- -- -- -- -- -- -- --",  // W-DA
+    "ok -- -- -- ok -- -- -- ok -- -- --",  // RW-DN
+    "ok -- -- -- -- -- -- -- -- -- -- --",  // RW-DW
+    "-- -- -- -- ok -- -- -- -- -- -- --",  // RW-DR
+    "-- -- -- -- -- -- -- -- -- -- -- --",  // RW-DA
+};
+
+std::unique_ptr<ChildProcess> HoldFile(const std::string& path, OpenMode mode) {
+  auto child = std::make_unique<ChildProcess>(SHARE_HOLDER, std::vector<std::string>{path, std::to_string(mode.value)});
+  EXPECT_EQ(child->ReadLine(), "opened");
+  return child;
+}
+
+}  // namespace
+
+TEST(Sharing, EveryRowOfTheTableHoldsBetweenTwoProcesses) {
+  DosTree tree;
+  tree.Write("SHARED.DAT", "data");
+  for (std::size_t row = 0; row < AllModes().size(); ++row) {
+    auto holder = HoldFile("C:\\SHARED.DAT", AllModes()[row].mode);
+    std::string got;
+    for (const ModeName& column : AllModes()) {
+      plat::DosFile file;
+      const int e = plat::Dos().Open("C:\\SHARED.DAT", column.mode, file);
+      ASSERT_TRUE(e == plat::kOk || e == plat::kAccessDenied) << e;
+      got += std::string(got.empty() ? "" : " ") + (e == plat::kOk ? "ok" : "--");
+    }
+    EXPECT_EQ(got, kExpected[row]) << "existing open " << AllModes()[row].name;
+  }
+}
+
+TEST(Sharing, CompatibilityModeCountsAsDenyNone) {
+  DosTree tree;
+  tree.Write("SHARED.DAT", "data");
+  auto holder = HoldFile("C:\\SHARED.DAT", OpenMode(Access::kReadWrite, Sharing::kCompatibility));
+  plat::DosFile file;
+  EXPECT_EQ(plat::Dos().Open("C:\\SHARED.DAT", OpenMode(Access::kRead, Sharing::kDenyNone), file), plat::kOk);
+  file.Close();
+  EXPECT_EQ(plat::Dos().Open("C:\\SHARED.DAT", OpenMode(Access::kRead, Sharing::kDenyWrite), file), plat::kAccessDenied);
+}
+
+TEST(Sharing, ClosingAndDyingReleaseAtOnce) {
+  DosTree tree;
+  tree.Write("M.STA", std::string(4, '\0'));
+  const OpenMode exclusive(Access::kReadWrite, Sharing::kDenyAll);
+  plat::DosFile file;
+
+  auto closer = HoldFile("C:\\M.STA", exclusive);
+  EXPECT_EQ(plat::Dos().Open("C:\\M.STA", exclusive, file), plat::kAccessDenied);
+  closer->WriteLine("close");
+  EXPECT_EQ(closer->ReadLine(), "closed");
+  EXPECT_EQ(plat::Dos().Open("C:\\M.STA", exclusive, file), plat::kOk);
+  file.Close();
+
+  auto victim = HoldFile("C:\\M.STA", exclusive);
+  EXPECT_EQ(plat::Dos().Open("C:\\M.STA", exclusive, file), plat::kAccessDenied);
+  victim->Kill();
+  EXPECT_EQ(plat::Dos().Open("C:\\M.STA", exclusive, file), plat::kOk);
+}
+
+TEST(Sharing, TwoOpensOfOneProcessFollowTheRulesToo) {
+  DosTree tree;
+  tree.Write("X.IDX", "");
+  const OpenMode exclusive(Access::kReadWrite, Sharing::kDenyAll);
+  plat::DosFile first, second;
+  ASSERT_EQ(plat::Dos().Open("C:\\X.IDX", exclusive, first), plat::kOk);
+  EXPECT_EQ(plat::Dos().Open("C:\\X.IDX", OpenMode(Access::kRead, Sharing::kDenyNone), second), plat::kAccessDenied);
+}
+
+TEST(Sharing, ADeniedCreateLeavesTheFileAsItWas) {
+  DosTree tree;
+  tree.Write("INDEX.IDX", std::string("\x01\x00", 2));
+  auto holder = HoldFile("C:\\INDEX.IDX", OpenMode(Access::kRead, Sharing::kDenyWrite));
+  plat::DosFile file;
+  EXPECT_EQ(plat::Dos().Create("C:\\INDEX.IDX", OpenMode(Access::kReadWrite, Sharing::kDenyAll), file),
+            plat::kAccessDenied);
+  EXPECT_EQ(tree.Read("INDEX.IDX"), std::string("\x01\x00", 2));
+}
