@@ -1,0 +1,65 @@
+// Text files of the programs' run time: buffered lines over a DosFile.
+// Opening returns a DOS code, so that each caller decides what a missing or
+// locked file means; a failure in the middle of reading or writing raises the
+// run-time I/O error (RuntimeIoError), which the program's top level reports.
+//
+// A line ends at CR LF, at LF or at a lone CR; written lines end with CR LF.
+// Bytes are taken as they are (no end-of-file character, NUL bytes kept).
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "platform/dos_file.h"
+#include "platform/file_services.h"
+#include "platform/short_string.h"
+
+namespace plat {
+
+class TextFile {
+ public:
+  explicit TextFile(const FileServices& services) : services_(&services) {}
+  ~TextFile();  // closes without reporting: an orderly end calls Close()
+  TextFile(const TextFile&) = delete;
+  TextFile& operator=(const TextFile&) = delete;
+
+  // Opens an existing file for reading.
+  int Reset(const ShortString& path, OpenMode mode = OpenMode(Access::kRead, Sharing::kCompatibility));
+  // Creates the file (an existing one is emptied) for writing.
+  int Rewrite(const ShortString& path, OpenMode mode = OpenMode(Access::kReadWrite, Sharing::kCompatibility));
+  // Opens an existing file for writing at its end.
+  int Append(const ShortString& path, OpenMode mode = OpenMode(Access::kReadWrite, Sharing::kCompatibility));
+  bool IsOpen() const { return file_.IsOpen(); }
+  const ShortString& name() const { return name_; }
+
+  // True when no byte is left to read.
+  bool Eof();
+  // The next line, cut at 255 characters; the rest of a longer line is skipped.
+  ShortString ReadLine();
+  // The next line whole.
+  void ReadLine(std::string& line);
+
+  void Write(std::string_view text);
+  // text followed by CR LF.
+  void WriteLine(std::string_view text);
+
+  // Writes what is buffered and closes; a failure raises the run-time error.
+  void Close();
+
+ private:
+  bool Fill();
+  void Flush();
+  [[noreturn]] void Fail(int code, const char* operation) const;
+  // Reads one line; fn gets each piece of it.
+  template <typename Sink>
+  void ReadLineInto(Sink&& sink);
+
+  const FileServices* services_;
+  DosFile file_;
+  ShortString name_;
+  bool writing_ = false;
+  std::string buffer_;      // read-ahead or pending output
+  std::size_t position_ = 0;  // next byte of the read-ahead
+};
+
+}  // namespace plat

@@ -1,0 +1,104 @@
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <string>
+#include <vector>
+
+#include "platform/dos_error.h"
+#include "platform/host_calls.h"
+#include "platform/io_error.h"
+#include "platform/record_file.h"
+#include "platform/text_file.h"
+#include "tests/support/dos_tree.h"
+
+using plat::Dos;
+using testing_support::DosTree;
+
+namespace {
+
+std::vector<std::string> Lines(const std::string& bytes) {
+  DosTree tree;
+  tree.Write("T.TXT", bytes);
+  plat::TextFile file(Dos());
+  EXPECT_EQ(file.Reset("C:\\T.TXT"), 0);
+  std::vector<std::string> lines;
+  while (!file.Eof()) lines.push_back(file.ReadLine().str());
+  file.Close();
+  return lines;
+}
+
+}  // namespace
+
+TEST(TextFile, LineEnds) {
+  using V = std::vector<std::string>;
+  EXPECT_EQ(Lines("a\r\nb\r\n"), (V{"a", "b"}));
+  EXPECT_EQ(Lines("a\nb"), (V{"a", "b"}));
+  EXPECT_EQ(Lines("a\rb\r\n\r\n"), (V{"a", "b", ""}));
+  EXPECT_EQ(Lines(std::string("n\0ul\x1A", 5) + "\r\n"), (V{std::string("n\0ul\x1A", 5)}));  // bytes kept
+  EXPECT_EQ(Lines(""), V{});
+}
+
+TEST(TextFile, LongLinesAreCutOrReadWhole) {
+  DosTree tree;
+  const std::string longLine(70000, 'x');  // spans more than one read-ahead block
+  tree.Write("L.TXT", longLine + "\r\nnext\r\n");
+  plat::TextFile file(Dos());
+  ASSERT_EQ(file.Reset("C:\\L.TXT"), 0);
+  EXPECT_EQ(file.ReadLine().size(), 255u);
+  EXPECT_EQ(file.ReadLine(), "next");
+  ASSERT_EQ(file.Reset("C:\\L.TXT"), 0);
+  std::string whole;
+  file.ReadLine(whole);
+  EXPECT_EQ(whole, longLine);
+}
+
+TEST(TextFile, WritesCrLfLinesAndAppends) {
+  DosTree tree;
+  plat::TextFile file(Dos());
+  ASSERT_EQ(file.Rewrite("C:\\OUT.TXT"), 0);
+  file.WriteLine("101 admin");
+  file.Write("900 ");
+  file.WriteLine("text");
+  file.Close();
+  ASSERT_EQ(file.Append("C:\\OUT.TXT"), 0);
+  file.WriteLine("999");
+  file.Close();
+  EXPECT_EQ(tree.Read("OUT.TXT"), "101 admin\r\n900 text\r\n999\r\n");
+  EXPECT_EQ(file.Reset("C:\\NONE.TXT"), plat::kFileNotFound);
+}
+
+TEST(TextFile, AFullDiskIsTheWriteFault) {
+  DosTree tree;
+  plat::TextFile file(Dos());
+  ASSERT_EQ(file.Rewrite("C:\\OUT.TXT"), 0);
+  file.WriteLine("line");
+  plat::ScopedHostCall full(&plat::HostCalls::write, +[](int, const void*, std::size_t) -> ssize_t {
+    errno = ENOSPC;
+    return -1;
+  });
+  try {
+    file.Close();
+    FAIL() << "no run-time error";
+  } catch (const plat::RuntimeIoError& e) {
+    EXPECT_EQ(e.code(), plat::kWriteFault);
+    EXPECT_EQ(e.place(), "Write(C:\\OUT.TXT)");
+  }
+}
+
+TEST(RecordFile, ReadsWholeRecordsAndFaultsPastTheEnd) {
+  DosTree tree;
+  tree.Write("S.STA", std::string("\x00\x00\x02\x00\x07", 5));  // two records and a partial one
+  plat::RecordFile file(Dos(), 2);
+  ASSERT_EQ(file.Reset("C:\\S.STA"), 0);
+  EXPECT_EQ(file.FileSize(), 2);
+  std::int16_t record = 0;
+  file.Seek(1);
+  file.Read(&record);
+  EXPECT_EQ(record, 2);
+  EXPECT_THROW(file.Read(&record), plat::RuntimeIoError);  // the partial record is not one
+  record = -1;
+  file.Seek(1);
+  file.Write(&record);
+  file.Close();
+  EXPECT_EQ(tree.Read("S.STA"), std::string("\x00\x00\xFF\xFF\x07", 5));
+}
