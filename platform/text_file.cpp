@@ -21,21 +21,21 @@ TextFile::~TextFile() {
   }
 }
 
-int TextFile::Reset(const ShortString& path, OpenMode mode) {
+void TextFile::Start(const ShortString& path, bool writing) {
   if (file_.IsOpen()) file_.Close();
   name_ = path;
-  writing_ = false;
+  writing_ = writing;
   buffer_.clear();
   position_ = 0;
+}
+
+int TextFile::Reset(const ShortString& path, OpenMode mode) {
+  Start(path, false);
   return services_->Open(path, mode, file_);
 }
 
 int TextFile::Rewrite(const ShortString& path, OpenMode mode) {
-  if (file_.IsOpen()) file_.Close();
-  name_ = path;
-  writing_ = true;
-  buffer_.clear();
-  position_ = 0;
+  Start(path, true);
   return services_->Create(path, mode, file_);
 }
 

@@ -47,10 +47,11 @@ class TextFile {
   void Close();
 
  private:
+  void Start(const ShortString& path, bool writing);
   bool Fill();
   void Flush();
   [[noreturn]] void Fail(int code, const char* operation) const;
-  // Reads one line; fn gets each piece of it.
+  // Reads one line; sink gets each piece of it.
   template <typename Sink>
   void ReadLineInto(Sink&& sink);
 
