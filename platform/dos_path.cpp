@@ -23,12 +23,17 @@ struct Part {
 };
 
 struct CurrentDirs {
+  unsigned generation = 0;                 // the drive map these belong to
   char drive = 0;                          // 0 until first asked
   std::array<std::string, 26> hostRest{};  // current directory of the other drives, below their root
 };
 
 CurrentDirs& Dirs() {
   static CurrentDirs dirs;
+  if (dirs.generation != DriveMapGeneration()) {  // a new map: the drives start afresh
+    dirs = CurrentDirs();
+    dirs.generation = DriveMapGeneration();
+  }
   return dirs;
 }
 
