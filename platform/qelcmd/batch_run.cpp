@@ -43,8 +43,10 @@ bool ReadBatchFile(const std::string& hostPath, std::string& text) {
 // fills in text that is printed.
 void Echo(std::string_view rest, const BatchArguments& arguments) {
   if (!rest.empty()) rest.remove_prefix(1);
-  const std::string state = UpperOem(TrimLeft(rest));
-  if (state.empty() || state == "ON" || state == "OFF") return;
+  std::string_view state = TrimLeft(rest);
+  while (!state.empty() && IsBlank(state.back())) state.remove_suffix(1);
+  const std::string word = UpperOem(state);
+  if (word.empty() || word == "ON" || word == "OFF") return;
   bool missing = false;
   std::printf("%s\n", Substitute(rest, arguments, missing).host.c_str());
   std::fflush(stdout);

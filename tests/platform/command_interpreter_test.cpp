@@ -31,11 +31,11 @@ TEST_F(ProcessTest, BatchArgumentsReachTheProgramUnchanged) {
   };
   for (const Words& pair : kPairs) {
     EXPECT_EQ(RunBatch("RUN.BAT " + plat::BuildCommandLine(pair)), 0);
-    const std::vector<Record> records = Records();
-    ASSERT_FALSE(records.empty());
-    EXPECT_EQ(records.back().arguments, pair);
+    const std::vector<Words> runs = RecordedArguments();
+    ASSERT_FALSE(runs.empty());
+    EXPECT_EQ(runs.back(), pair);
   }
-  EXPECT_EQ(Records().size(), std::size(kPairs));
+  EXPECT_EQ(RecordedArguments().size(), std::size(kPairs));
   EXPECT_FALSE(tree.Exists("pwned"));
   EXPECT_FALSE(tree.Exists("out"));
 }
@@ -47,9 +47,8 @@ TEST_F(ProcessTest, SubstitutionWorksWithinTheWordsOfALine) {
   // code page lacks, and an e acute, which it has.
   int exitCode = -1;
   ASSERT_EQ(plat::RunAndWait(plat::Win32(), Interpreter(), "/C CALL FORMS.BAT A \"b c\" \x80\xE9", exitCode), 0);
-  const std::vector<Record> records = Records();
-  ASSERT_EQ(records.size(), 1u);
-  EXPECT_EQ(records[0].arguments, (Words{"preApost", "%1", "100%", "FORMS.BAT", "b c", "xy", "", "?\u00e9"}));
+  EXPECT_EQ(RecordedArguments(),
+            (std::vector<Words>{{"preApost", "%1", "100%", "FORMS.BAT", "b c", "xy", "", "?\u00e9"}}));
 }
 
 TEST_F(ProcessTest, HostPathOfAnArgument) {
@@ -71,8 +70,9 @@ TEST_F(ProcessTest, HostPathOfAnArgument) {
     ASSERT_EQ(plat::RunAndWait(plat::Dos(), plat::CommandInterpreter(),
                                std::string("/C CALL VIRUS.BAT ") + c.argument + R"( GATES\FILES\M.FLG)", exitCode),
               0);
-    ASSERT_FALSE(Records().empty());
-    EXPECT_EQ(Records().back().arguments, (Words{c.hostPath, R"(GATES\FILES\M.FLG)"}));
+    const std::vector<Words> runs = RecordedArguments();
+    ASSERT_FALSE(runs.empty());
+    EXPECT_EQ(runs.back(), (Words{c.hostPath, R"(GATES\FILES\M.FLG)"}));
   }
 }
 
@@ -96,14 +96,13 @@ TEST_F(ProcessTest, CallNestsAndABatchFileWithoutCallTakesOver) {
   tree.Write("INNER.BAT", "PROG inner %0 %1 %2\r\n");
   tree.Write("LAST.BAT", "PROG last\r\n");
   EXPECT_EQ(RunBatch("OUTER.BAT first"), 0);
-  std::vector<Words> runs;
-  for (const Record& record : Records()) runs.push_back(record.arguments);
-  EXPECT_EQ(runs, (std::vector<Words>{{"inner", "INNER.BAT", "first", "second"}, {"outer", "first"}, {"last"}}));
+  EXPECT_EQ(RecordedArguments(),
+            (std::vector<Words>{{"inner", "INNER.BAT", "first", "second"}, {"outer", "first"}, {"last"}}));
 }
 
 TEST_F(ProcessTest, PassesOverWhatIsNoCommandAndGoesOnAfterAnUnknownOne) {
   InstallRecorder("PROG.EXE");
-  tree.Write("T.BAT", "@ECHO OFF\r\nREM PROG rem\r\n:LABEL\r\n\r\n   \r\n@PROG at\nECHO Scanning %1 & more\r\n"
+  tree.Write("T.BAT", "@ECHO OFF \r\nREM PROG rem\r\n:LABEL\r\n\r\n   \r\n@PROG at\nECHO Scanning %1 & more\r\n"
                       "NOSUCH arg\r\nPROG last\r\n\x1A\r\nPROG never\r\n");
   const ScopedEnv status("QEL_RECORDER_EXIT", "3");
   testing::internal::CaptureStdout();
@@ -114,9 +113,7 @@ TEST_F(ProcessTest, PassesOverWhatIsNoCommandAndGoesOnAfterAnUnknownOne) {
   EXPECT_EQ(exitCode, 3);
   EXPECT_EQ(out, "Scanning file.txt & more\n");
   EXPECT_NE(err.find("Bad command or file name"), std::string::npos) << err;
-  std::vector<Words> runs;
-  for (const Record& record : Records()) runs.push_back(record.arguments);
-  EXPECT_EQ(runs, (std::vector<Words>{{"at"}, {"last"}}));
+  EXPECT_EQ(RecordedArguments(), (std::vector<Words>{{"at"}, {"last"}}));
 }
 
 TEST_F(ProcessTest, ReportsWhatItCannotRun) {

@@ -68,6 +68,12 @@ std::vector<Record> ProcessTest::Records() const {
   return records;
 }
 
+std::vector<std::vector<std::string>> ProcessTest::RecordedArguments() const {
+  std::vector<std::vector<std::string>> arguments;
+  for (const Record& record : Records()) arguments.push_back(record.arguments);
+  return arguments;
+}
+
 std::vector<Record> ProcessTest::AwaitRecords(std::size_t count) const {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
   while (Records().size() < count && std::chrono::steady_clock::now() < deadline)

@@ -43,6 +43,8 @@ class ProcessTest : public ::testing::Test {
   // such as "SUB/PROG.EXE".
   void InstallRecorder(std::string_view relative) const;
   std::vector<Record> Records() const;
+  // The arguments of each record.
+  std::vector<std::vector<std::string>> RecordedArguments() const;
   // Waits until count records are there, for programs that are not waited
   // for, and returns what there is.
   std::vector<Record> AwaitRecords(std::size_t count) const;

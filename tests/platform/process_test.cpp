@@ -68,9 +68,7 @@ TEST_F(ProcessTest, RunAndWaitReturnsTheExitCode) {
   int exitCode = -1;
   ASSERT_EQ(plat::RunAndWait(plat::Dos(), "PROG", R"(a "b c")", exitCode), 0);
   EXPECT_EQ(exitCode, 7);
-  const std::vector<Record> records = Records();
-  ASSERT_EQ(records.size(), 1u);
-  EXPECT_EQ(records[0].arguments, (Words{"a", "b c"}));
+  EXPECT_EQ(RecordedArguments(), (std::vector<Words>{{"a", "b c"}}));
   EXPECT_EQ(plat::RunAndWait(plat::Dos(), "NOSUCH", "", exitCode), 2);
 }
 
