@@ -1,8 +1,8 @@
 #include "sorter/run_cycle.h"
 
 #include "platform/dos_error.h"
-#include "platform/dos_path.h"
 #include "platform/file_services.h"
+#include "platform/program_startup.h"
 #include "sorter/build.h"
 #include "sorter/distribution.h"
 #include "sorter/gate_sections.h"
@@ -48,8 +48,7 @@ int RunSorter(const std::vector<ShortString>& parameters) {
 }
 
 int SorterMain(int argc, char** argv) {
-  std::vector<ShortString> parameters;
-  for (int i = 1; i < argc; ++i) parameters.emplace_back(plat::HostNameToCodePage(BuildCodePage(), argv[i]));
+  const std::vector<ShortString> parameters = plat::StartProgram(argc, argv, BuildCodePage());
   try {
     return RunSorter(parameters);
   } catch (const plat::RuntimeIoError& error) {
