@@ -25,7 +25,7 @@ int HostStatvfs(const char* path, struct statvfs* st) { return ::statvfs(path, s
 const HostCalls kReal = {
     HostOpen, ::close, ::read, ::write, ::lseek, ::ftruncate, HostFstat, HostStat, HostLstat,
     HostFcntlLock, ::mkdir, ::rmdir, ::unlink, ::rename, ::chmod, ::fchmod, ::futimens, HostUtimensat,
-    HostGetxattr, HostSetxattr, HostRemovexattr, ::opendir, ::readdir, ::closedir, HostStatvfs, ::fsync,
+    HostGetxattr, HostSetxattr, HostRemovexattr, ::opendir, ::readdir, ::closedir, HostStatvfs, ::fsync, ::fchown,
 };
 
 }  // namespace

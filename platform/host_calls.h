@@ -42,6 +42,7 @@ struct HostCalls {
   int (*closedir)(DIR* dir);
   int (*statvfs)(const char* path, struct statvfs* st);           // free space of a drive
   int (*fsync)(int fd);                                           // make a replacement durable
+  int (*fchown)(int fd, uid_t owner, gid_t group);                // a replacement keeps the owner
 };
 
 // The table in use. Tests change entries through ScopedHostCall and nothing else.
