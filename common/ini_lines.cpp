@@ -8,7 +8,8 @@ ShortString IniFileName(const ShortString& fileName) { return fileName.empty() ?
 bool IniLines::Next() {
   if (file_->Eof()) return false;
   file_->ReadLine(raw_);
-  canonical_ = Normalized(ShortString(raw_));
+  canonical_ = ShortString(raw_);
+  NormalizeKey(canonical_);
   ++number_;
   return true;
 }
