@@ -23,12 +23,17 @@ struct Part {
 };
 
 struct CurrentDirs {
+  unsigned generation = 0;                 // the drive map these belong to
   char drive = 0;                          // 0 until first asked
   std::array<std::string, 26> hostRest{};  // current directory of the other drives, below their root
 };
 
 CurrentDirs& Dirs() {
   static CurrentDirs dirs;
+  if (dirs.generation != DriveMapGeneration()) {  // a new map: the drives start afresh
+    dirs = CurrentDirs();
+    dirs.generation = DriveMapGeneration();
+  }
   return dirs;
 }
 
@@ -158,6 +163,23 @@ int ResolveDosPath(CodePage page, std::string_view path, PathNeed need, Resolved
     return kOk;
   }
   if (errno != ENOENT && errno != ENOTDIR) return DosErrorFromErrno(errno);
+
+  // Most misses are of the last name only: its directory is spelled right.
+  struct stat parentStat {};
+  if (Host().stat(parent.c_str(), &parentStat) == 0 && S_ISDIR(parentStat.st_mode)) {
+    const Part& last = parts.back();
+    std::string found;
+    out.hostParent = parent;
+    if (!upper && !last.isHostName && LookupName(parent, page, last.name, found)) {
+      out.host = JoinHostPath(parent, found);
+      if (Host().stat(out.host.c_str(), &out.st) == 0) {
+        out.exists = true;
+        return kOk;
+      }
+    }
+    out.host = host;
+    return need == PathNeed::kParentExists ? kOk : kFileNotFound;
+  }
 
   // Some component is spelled otherwise on the host: walk them one by one.
   host = drive->hostRoot;

@@ -137,6 +137,15 @@ const Drive* DriveOfHostPath(const std::string& hostPath, std::string& rest) {
   return best;
 }
 
-void ReloadDriveMap() { Table() = Load(); }
+namespace {
+unsigned g_generation = 0;
+}
+
+void ReloadDriveMap() {
+  Table() = Load();
+  ++g_generation;
+}
+
+unsigned DriveMapGeneration() { return g_generation; }
 
 }  // namespace plat

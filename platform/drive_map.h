@@ -35,5 +35,8 @@ const Drive* DriveOfHostPath(const std::string& hostPath, std::string& rest);
 
 // Reads QEL_DRIVES again (tests change it between cases).
 void ReloadDriveMap();
+// Counts the loads of the map, so that what depends on it (the current drive)
+// can tell that it was read again.
+unsigned DriveMapGeneration();
 
 }  // namespace plat

@@ -27,15 +27,16 @@ mode_t Umask() {
 
 bool IsReadOnlyFile(const struct stat& st) { return !S_ISDIR(st.st_mode) && (st.st_mode & S_IWUSR) == 0; }
 
-// Names that DOS would run: their files get the execute bits.
-bool IsProgramName(const std::string& hostPath) {
-  if (hostPath.size() < 4 || hostPath[hostPath.size() - 4] != '.') return false;
-  std::string ext = hostPath.substr(hostPath.size() - 3);
-  for (char& c : ext) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return ext == "EXE" || ext == "COM" || ext == "BAT";
-}
-
 int HostError(int err, IoDirection direction = IoDirection::kOther) { return DosErrorFromErrno(err, direction); }
+
+// The three letters after a name's final ".", upper-cased; empty for a name
+// without such an extension.
+std::string UpperExtension(std::string_view name) {
+  if (name.size() < 4 || name[name.size() - 4] != '.') return {};
+  std::string ext(name.substr(name.size() - 3));
+  for (char& c : ext) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return ext;
+}
 
 // A host descriptor of the services' own, closed at the end of the scope.
 class HostFd {
@@ -74,6 +75,13 @@ void SyncDirectory(const std::string& hostFile) {
 }
 
 }  // namespace
+
+bool IsProgramName(std::string_view name) {
+  const std::string ext = UpperExtension(name);
+  return ext == "EXE" || ext == "COM" || ext == "BAT";
+}
+
+bool IsBatchName(std::string_view name) { return UpperExtension(name) == "BAT"; }
 
 const FileServices& Dos() {
   static constexpr FileServices services(CodePage::kOem850);

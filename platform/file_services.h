@@ -124,4 +124,10 @@ const FileServices& Win32();
 // names without extension; letters compare case-insensitively.
 bool MatchesWildcard(CodePage page, std::string_view pattern, std::string_view name);
 
+// True for a name that DOS would run: it ends in .EXE, .COM or .BAT, in any
+// case. Such files get the execute bits.
+bool IsProgramName(std::string_view name);
+// True for a name that ends in .BAT, in any case: the command interpreter runs it.
+bool IsBatchName(std::string_view name);
+
 }  // namespace plat

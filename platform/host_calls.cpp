@@ -1,5 +1,6 @@
 #include "platform/host_calls.h"
 
+#include <sys/wait.h>
 #include <sys/xattr.h>
 #include <cstdio>
 #include <unistd.h>
@@ -25,7 +26,8 @@ int HostStatvfs(const char* path, struct statvfs* st) { return ::statvfs(path, s
 const HostCalls kReal = {
     HostOpen, ::close, ::read, ::write, ::lseek, ::ftruncate, HostFstat, HostStat, HostLstat,
     HostFcntlLock, ::mkdir, ::rmdir, ::unlink, ::rename, ::chmod, ::fchmod, ::futimens, HostUtimensat,
-    HostGetxattr, HostSetxattr, HostRemovexattr, ::opendir, ::readdir, ::closedir, HostStatvfs, ::fsync, ::fchown,
+    HostGetxattr, HostSetxattr, HostRemovexattr, ::opendir, ::readdir, ::closedir, HostStatvfs, ::fsync,
+    ::pipe2, ::fork, ::execve, ::waitpid, ::chdir, ::close_range, ::access, ::readlink, ::fchown,
 };
 
 }  // namespace

@@ -1,8 +1,8 @@
-// Every host call of the file services goes through this table, so that a
-// test can replace one entry and inject a fault exactly where it matters (a
-// full disk on the third write, a kill in the middle of a rename, a denied
-// open). Entries keep the POSIX signatures; they return -1 and set errno on
-// failure as the host does.
+// Every host call of the layer's file and process services goes through this
+// table, so that a test can replace one entry and inject a fault exactly where
+// it matters (a full disk on the third write, a kill in the middle of a
+// rename, a denied open, a fork the host refuses). Entries keep the POSIX
+// signatures; they return -1 and set errno on failure as the host does.
 #pragma once
 
 #include <dirent.h>
@@ -42,6 +42,14 @@ struct HostCalls {
   int (*closedir)(DIR* dir);
   int (*statvfs)(const char* path, struct statvfs* st);           // free space of a drive
   int (*fsync)(int fd);                                           // make a replacement durable
+  int (*pipe2)(int fds[2], int flags);                            // a child's report of a failed start
+  pid_t (*fork)();                                                // a new process
+  int (*execve)(const char* path, char* const argv[], char* const envp[]);  // run a program in it
+  pid_t (*waitpid)(pid_t pid, int* status, int options);          // reap a child, read its exit status
+  int (*chdir)(const char* path);                                 // a child's working directory
+  int (*close_range)(unsigned first, unsigned last, int flags);   // keep a caller's descriptors from a child
+  int (*access)(const char* path, int mode);                      // a program on the host PATH
+  ssize_t (*readlink)(const char* path, char* buf, std::size_t size);  // the running executable
   int (*fchown)(int fd, uid_t owner, gid_t group);                // a replacement keeps the owner
 };
 

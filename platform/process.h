@@ -7,9 +7,19 @@
 //
 // Program lookup, for a program given as a word of a command line: the word
 // is a DOS path (relative to the working directory) and is tried as given
-// and with .EXE, .COM and .BAT appended; a word without drive or backslash is
-// then looked for on the host PATH. A .BAT program is run by the command
-// interpreter (COMSPEC /C file.bat arguments).
+// and, when its name has no extension, with .EXE, .COM and .BAT appended; a
+// word without drive, colon or slash of either kind is then looked for on the
+// host PATH (exact spelling, executable files only). A .BAT program is run by
+// the command interpreter (COMSPEC /C file.bat arguments).
+//
+// Divisions of the implementation:
+//   command_line.cpp        splitting and quoting by the Win32 rules
+//   program_lookup.cpp      ResolveProgram and the host PATH
+//   host_spawn.cpp          fork and exec, the report of a failed start
+//   process.cpp             CreateProcess, RunAndWait, WinExec, the .BAT rule
+//   shell_execute.cpp       ShellExecute
+//   command_interpreter.cpp COMSPEC and the layer's own interpreter
+// New code goes into the division it belongs to.
 #pragma once
 
 #include <string>
@@ -43,28 +53,41 @@ int SpawnHostProgram(const std::string& hostProgram, const std::vector<std::stri
                      const std::string& hostWorkDir, bool wait, int* exitCode);
 
 // CreateProcess: applicationName empty means the first word of the command
-// line. The command line is in the services' code page. Returns 0, or 2
-// (program not found), 3 (working directory not found), 5 (cannot be run).
+// line. As on Win32 the command line begins with the program's name, so the
+// program's arguments are its words after the first. The command line is in
+// the services' code page. Does not wait. Returns 0, or 2 (program not
+// found), 3 (working directory not found), 5 (cannot be run) or another DOS
+// code of the host's refusal.
 int CreateProcess(const FileServices& fs, const ShortString& applicationName, std::string_view commandLine,
                   const ShortString& workDir);
-// Runs a program and waits for it to end.
+// Runs a program in the current directory and waits for it to end. As with
+// the DOS exec, the command line holds the arguments only.
 int RunAndWait(const FileServices& fs, const ShortString& program, std::string_view commandLine, int& exitCode);
 
-// Shell execute: a program is started with the parameters; another file is
-// opened with xdg-open. As on Win32, the result is above 32 on success, else
-// 2 (file not found), 3 (path not found), 5 (access denied) or 31 (nothing
-// can open the file).
+// Shell execute: a program (a .EXE, .COM or .BAT file, or a host
+// executable) is started with the parameters; another file is opened with
+// xdg-open from the host PATH. Neither is waited for. As on Win32, the result
+// is above 32 on success, else 2 (file not found), 3 (path not found), 5
+// (access denied) or 31 (nothing can open the file). The host has no window
+// for a show command to choose: it is accepted and not used.
 int ShellExecute(const FileServices& fs, const ShortString& file, std::string_view parameters,
                  const ShortString& directory, int showCommand);
-// WinExec of Windows 3.x: an ANSI command line; above 31 on success.
+// WinExec of Windows 3.x: an ANSI command line whose first word is the
+// program, looked up from the current directory; does not wait. Above 31 on
+// success, else 2, 3 or 5 as for ShellExecute.
 int WinExec(std::string_view commandLine, int showCommand);
+
+// ShellExecute's result when nothing can open the file.
+constexpr int SE_ERR_NOASSOC = 31;
 
 constexpr int SW_HIDE = 0;
 constexpr int SW_SHOWNORMAL = 1;
 constexpr int SW_SHOW = 5;
 
-// The DOS path of the command interpreter: COMSPEC when the environment has
-// it, else the layer's own interpreter, set as COMSPEC for every child.
+// The DOS path (OEM) of the command interpreter: COMSPEC when the
+// environment has it, else the layer's own interpreter, qelcmd beside the
+// running executable, through the drive that holds it (empty when none does).
+// StartProgram sets it as COMSPEC, so that every child inherits it.
 ShortString CommandInterpreter();
 
 }  // namespace plat

@@ -1,0 +1,35 @@
+// What the process services share inside the layer: process.cpp,
+// shell_execute.cpp and the command interpreter.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/codepage.h"
+#include "platform/file_services.h"
+#include "platform/short_string.h"
+
+namespace plat {
+
+// An executable file of that exact name in a directory of the host PATH.
+bool FindOnHostPath(std::string_view name, std::string& hostPath);
+
+// The host directory of a DOS working directory; an empty one gives "" (the
+// caller's). Returns 0 or 3.
+int ResolveWorkDir(const FileServices& fs, const ShortString& workDir, std::string& hostWorkDir);
+
+// Words of a command line in a code page, the first skip of them left out,
+// as host (UTF-8) arguments.
+std::vector<std::string> HostArguments(CodePage page, const std::vector<std::string>& words, std::size_t skip);
+
+// Starts a program found by ResolveProgram; a .BAT file is run by the
+// command interpreter. Results as SpawnHostProgram.
+int LaunchProgram(const std::string& hostProgram, std::vector<std::string> hostArguments,
+                  const std::string& hostWorkDir, bool wait, int* exitCode);
+
+// A DOS code as the Windows start functions report it: 33 for success, and
+// 2, 3 or 5 for a failure (every failure they have no number for is 5).
+int StartResult(int code);
+
+}  // namespace plat

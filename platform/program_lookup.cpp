@@ -1,0 +1,91 @@
+// Finding the host file of a program word: the DOS name space first, with the
+// extensions DOS would try, then the host PATH for a bare name, so that a
+// batch file or a site's command can name a host program such as clamscan.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cstdlib>
+
+#include "platform/dos_error.h"
+#include "platform/dos_path.h"
+#include "platform/host_calls.h"
+#include "platform/process.h"
+#include "platform/program_launch.h"
+
+namespace plat {
+namespace {
+
+constexpr std::string_view kDosSeparators = "\\/:";
+
+bool HasDrive(std::string_view path) {
+  return path.size() >= 2 && path[1] == ':' && std::isalpha(static_cast<unsigned char>(path[0]));
+}
+
+bool IsRooted(std::string_view path) { return !path.empty() && (path[0] == '\\' || path[0] == '/'); }
+
+bool HasExtension(std::string_view word) {
+  const std::size_t sep = word.find_last_of(kDosSeparators);
+  const std::string_view name = sep == std::string_view::npos ? word : word.substr(sep + 1);
+  return name.find('.') != std::string_view::npos;
+}
+
+// The word as a DOS path seen from the working directory: a rooted word
+// stays on the working directory's drive, as it would for the started
+// program.
+std::string FromWorkDir(std::string_view word, std::string_view workDir) {
+  if (workDir.empty() || HasDrive(word)) return std::string(word);
+  if (IsRooted(word)) return HasDrive(workDir) ? std::string(workDir.substr(0, 2)) + std::string(word) : std::string(word);
+  std::string path(workDir);
+  if (path.back() != '\\' && path.back() != '/' && path.back() != ':') path.push_back('\\');
+  return path + std::string(word);
+}
+
+bool IsRegularFile(const std::string& hostPath) {
+  struct stat st {};
+  return Host().stat(hostPath.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+}  // namespace
+
+bool FindOnHostPath(std::string_view name, std::string& hostPath) {
+  const char* env = std::getenv("PATH");
+  // Without PATH the host's own default applies, as for its exec functions.
+  const std::string_view path = env != nullptr ? env : "/bin:/usr/bin";
+  for (std::size_t start = 0; start <= path.size();) {
+    std::size_t end = path.find(':', start);
+    if (end == std::string_view::npos) end = path.size();
+    // An empty entry would mean the current directory, which the DOS lookup
+    // has searched already.
+    if (end > start) {
+      const std::string candidate = JoinHostPath(std::string(path.substr(start, end - start)), name);
+      if (IsRegularFile(candidate) && Host().access(candidate.c_str(), X_OK) == 0) {
+        hostPath = candidate;
+        return true;
+      }
+    }
+    start = end + 1;
+  }
+  return false;
+}
+
+int ResolveProgram(const FileServices& fs, std::string_view word, const ShortString& workDir, std::string& hostPath) {
+  if (word.empty()) return kFileNotFound;
+  const std::string path = FromWorkDir(word, workDir);
+  std::vector<std::string> candidates{path};
+  if (!HasExtension(word))
+    for (const char* extension : {".EXE", ".COM", ".BAT"}) candidates.push_back(path + extension);
+  for (const std::string& candidate : candidates) {
+    ResolvedPath r;
+    if (ResolveDosPath(fs.codePage(), candidate, PathNeed::kExisting, r) == kOk && S_ISREG(r.st.st_mode)) {
+      hostPath = r.host;
+      return kOk;
+    }
+  }
+  if (word.find_first_of(kDosSeparators) == std::string_view::npos &&
+      FindOnHostPath(ToUtf8(fs.codePage(), word), hostPath))
+    return kOk;
+  return kFileNotFound;
+}
+
+}  // namespace plat
