@@ -9,6 +9,7 @@
 #include "common/group_record.h"
 #include "platform/file_services.h"
 #include "platform/io_error.h"
+#include "platform/program_startup.h"
 #include "platform/record_file.h"
 
 namespace {
@@ -34,7 +35,8 @@ void ResetMailboxRecords() {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  plat::StartProgram(argc, argv, plat::CodePage::kOem850);  // its parameters are ignored
   try {
     ResetMailboxRecords();
   } catch (const plat::RuntimeIoError& error) {
