@@ -39,7 +39,7 @@ GroupRecord FirstRecord(std::int32_t FirstRecordField::*column, std::uint32_t cr
 
 void WriteOneRecord(const ShortString& path, const void* record, std::size_t size) {
   plat::RecordFile file(plat::Win32(), size);
-  if (int e = file.Rewrite(path)) plat::ThrowIoError(e, "Rewrite(" + path.str() + ")");
+  plat::CheckIo(file.Rewrite(path), "Rewrite(" + path.str() + ")");
   file.Write(record);
   file.Close();
 }

@@ -14,7 +14,7 @@ namespace {
 
 // Opens a probed file; it can only fail when the file went away since.
 void OpenForReading(plat::TextFile& file, const ShortString& path) {
-  if (int e = file.Reset(path)) plat::ThrowIoError(e, "Reset(" + path.str() + ")");
+  plat::CheckIo(file.Reset(path), "Reset(" + path.str() + ")");
 }
 
 // Section headers are counted with their blanks, only ASCII letters folded.

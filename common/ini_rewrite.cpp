@@ -13,10 +13,6 @@ namespace {
 // same file system, so that it can be renamed over the INI file in one step.
 constexpr const char* kTemporaryName = "QELINI.$$$";
 
-void Check(int code, const char* operation, const ShortString& path) {
-  if (code != 0) plat::ThrowIoError(code, std::string(operation) + "(" + path.str() + ")");
-}
-
 // Deletes the temporary file when the write does not get as far as the replacement.
 class TemporaryFile {
  public:
@@ -39,18 +35,18 @@ class TemporaryFile {
 void RewriteIniFile(const ShortString& path, const std::function<void(IniLines& in, plat::TextFile& out)>& copy) {
   const ShortString temporaryPath = DirectoryPrefix(path) + kTemporaryName;
   plat::TextFile in(plat::Win32());
-  Check(in.Reset(path), "Reset", path);
+  plat::CheckIo(in.Reset(path), "Reset(" + path.str() + ")");
   TemporaryFile temporary(temporaryPath);
   plat::TextFile out(plat::Win32());
   // Denying all keeps another write from filling the same temporary file.
-  Check(out.Rewrite(temporaryPath, plat::OpenMode(plat::Access::kReadWrite, plat::Sharing::kDenyAll)), "Rewrite",
-        temporaryPath);
+  plat::CheckIo(out.Rewrite(temporaryPath, plat::OpenMode(plat::Access::kReadWrite, plat::Sharing::kDenyAll)),
+                "Rewrite(" + temporaryPath.str() + ")");
   temporary.Own();
   IniLines lines(in);
   copy(lines, out);
   in.Close();
   out.Close();
   MakeAttributesNormal(path);
-  Check(plat::Win32().Replace(temporaryPath, path), "Replace", path);
+  plat::CheckIo(plat::Win32().Replace(temporaryPath, path), "Replace(" + path.str() + ")");
   temporary.Release();
 }

@@ -172,7 +172,7 @@ void WriteIniString(const ShortString& section, const ShortString& key, const Sh
   }
   if (probe != 0) {
     plat::TextFile created(plat::Win32());
-    if (int e = created.Rewrite(path)) plat::ThrowIoError(e, "Rewrite(" + path.str() + ")");
+    plat::CheckIo(created.Rewrite(path), "Rewrite(" + path.str() + ")");
     created.Close();
   }
   RewriteIniFile(path, [&](IniLines& in, plat::TextFile& out) { CopySettingKey(in, out, section, key, value); });

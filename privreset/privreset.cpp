@@ -18,7 +18,7 @@ constexpr const char* kMailboxDatabase = "GATES\\PRIV.DB";
 
 void ResetMailboxRecords() {
   plat::RecordFile file(plat::Dos(), GroupRecord::kSize);
-  if (int e = file.Reset(kMailboxDatabase)) plat::ThrowIoError(e, std::string("Reset(") + kMailboxDatabase + ")");
+  plat::CheckIo(file.Reset(kMailboxDatabase), std::string("Reset(") + kMailboxDatabase + ")");
   // Record numbers are 64-bit, so that a file of any size is reset in full;
   // a partial record at the end is not one and stays as it is.
   const std::int64_t records = file.FileSize();
