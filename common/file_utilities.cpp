@@ -53,6 +53,9 @@ void DeleteFiles(const ShortString& pattern) {
 
 std::int64_t DirectoryTreeSize(ShortString directory, const ShortString& mask) {
   TrimTrailingChar(directory, '\\');
+  // A directory too deep to be named in a path (a host link back up the tree
+  // leads to one) is not entered: its search would name another.
+  if (directory.size() + 1 + mask.size() > ShortString::kMaxLength) return 0;
   std::int64_t total = 0;
   plat::FindState search;
   for (int e = plat::Win32().FindFirst(directory + "\\" + mask, plat::kAttrDirectory, search); e == 0;

@@ -23,7 +23,8 @@ bool CopyFileKeepDate(const ShortString& source, const ShortString& target);
 void DeleteFiles(const ShortString& pattern);
 
 // The total size of the files matching mask in directory and in every
-// subdirectory whose name matches it too and does not begin with ".".
+// subdirectory whose name matches it too and does not begin with "."; a
+// subdirectory too deep to be named in 255 characters is left out.
 std::int64_t DirectoryTreeSize(ShortString directory, const ShortString& mask);
 
 // Makes a directory current (a bare drive such as C: means its root); the

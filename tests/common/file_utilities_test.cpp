@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <filesystem>
 #include <string>
 
 #include "common/time_helpers.h"
@@ -118,6 +119,9 @@ TEST(DirectoryTreeSize, AddsTheFilesOfEveryDepth) {
   // Another mask enters only the subdirectories that match it.
   EXPECT_EQ(DirectoryTreeSize("C:\\QEL3", "*.INI"), 10 + 3);
   EXPECT_EQ(DirectoryTreeSize("C:\\NODIR", "*.*"), 0);
+  // A host link back up the tree is followed only as deep as paths can name.
+  std::filesystem::create_directory_symlink(tree.Host("QEL3"), tree.Host("QEL3/GATES/LOOP"));
+  EXPECT_GT(DirectoryTreeSize("C:\\QEL3", "*.*"), 10 + 1281 + 100 + 7 + 3);
 }
 
 TEST(ChangeDir, ABareDriveMeansItsRoot) {
