@@ -152,7 +152,7 @@ void CopyDroppingSection(IniLines& in, plat::TextFile& out, const ShortString& s
   }
 }
 
-// The file the operation works on, when the probe lets it be opened.
+// True when the file can be opened; the probe's box tells the user otherwise.
 bool ProbedWithMessages(const ShortString& path) { return ProbeFile(path, true, false) == 0; }
 
 }  // namespace
