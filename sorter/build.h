@@ -41,4 +41,31 @@ void WriteLogLine(const SorterConfig& config, const ShortString& line);
 // watches the tick count and ends at once when it wraps.
 void WaitMilliseconds(std::int32_t ms);
 
+// Scanning one attachment of the message base, whose copy is copy
+// ("VIRUSCAN\" and a name), as the build does it.
+//
+// Before the copy is made. The Windows build waits for its turn: no other
+// sorter's flag file in GATES\FILES (one left unchanged for 300 seconds is
+// taken to be abandoned and deleted), then its own flag file, and no copy of
+// the same name left behind (deleted after 10 seconds). The DOS build takes
+// no turns.
+void BeginAttachmentScan(const SorterConfig& config, const ShortString& base, const ShortString& copy);
+// Runs the site's scanner on the copy and returns when it is done, as far as
+// the build can tell: the DOS build runs VIRUS.BAT through the command
+// interpreter and waits for it; the Windows build starts VIRUS.BAT or the
+// VIRUSCMD= command and waits for the flag file to vanish or for VIRUS.RPT.
+void RunVirusScanner(const SorterConfig& config, const ShortString& base, const ShortString& copy);
+// After the judgement, however the scan ended: the Windows build deletes
+// VIRUS.RPT and its own flag file, so that the next sorter can take its turn.
+void EndAttachmentScan(const SorterConfig& config, const ShortString& base);
+
+// How the scanner showed that an attachment is infected.
+enum class Removal {
+  kCopyGone,      // the copy was deleted, or cannot be opened
+  kStampChanged,  // the copy's time stamp changed
+};
+// What follows a removed attachment's name in the alert: "/D " or "/T " in
+// the Windows build, " " in the DOS build.
+ShortString RemovalMark(Removal removal);
+
 }  // namespace sorter

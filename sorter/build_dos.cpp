@@ -1,13 +1,16 @@
 // The DOS build (qelsort): names go to DOS as they are, the command
-// interpreter comes from COMSPEC=, and the console shows the log lines and
-// the run-time error of a fatal failure.
+// interpreter comes from COMSPEC= and runs the site's VIRUS.BAT, which the
+// sorter waits for (no turns are taken with other sorters), and the console
+// shows the log lines and the run-time error of a fatal failure.
 #include <cstdio>
 #include <string>
 
 #include "common/canonical.h"
 #include "platform/clock.h"
 #include "platform/environment.h"
+#include "platform/process.h"
 #include "sorter/build.h"
+#include "sorter/virus_scan.h"
 
 namespace sorter {
 
@@ -36,5 +39,19 @@ void WriteLogLine(const SorterConfig&, const ShortString& line) {
 }
 
 void WaitMilliseconds(std::int32_t ms) { plat::GetClock().Sleep(static_cast<std::uint16_t>(ms)); }
+
+void BeginAttachmentScan(const SorterConfig&, const ShortString&, const ShortString&) {}
+
+void RunVirusScanner(const SorterConfig& config, const ShortString& base, const ShortString& copy) {
+  // A VIRUSCMD= value only switches scanning on: VIRUS.BAT is what runs. When
+  // it cannot be run, the copy stays as it was and the attachment is clean.
+  int exitCode = 0;
+  plat::RunAndWait(plat::Dos(), config.commandShell, "/C CALL VIRUS.BAT " + VirusBatArguments(copy, base), exitCode);
+  WaitMilliseconds(1000);
+}
+
+void EndAttachmentScan(const SorterConfig&, const ShortString&) {}
+
+ShortString RemovalMark(Removal) { return " "; }
 
 }  // namespace sorter

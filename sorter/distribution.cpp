@@ -5,6 +5,7 @@
 #include "sorter/gate_sections.h"
 #include "sorter/message_files.h"
 #include "sorter/sorter_files.h"
+#include "sorter/virus_scan.h"
 
 namespace sorter {
 namespace {
@@ -17,6 +18,8 @@ struct Pass {
   const ShortString& base;
   PassKind kind;
   plat::RecordFile& status;
+  bool scanning = false;  // attachments go through the site's scanner
+  ShortString infected;   // each attachment removed: its name and the build's mark
 };
 
 bool AlreadyDistributed(const SorterState& state, const ShortString& base) {
@@ -54,27 +57,35 @@ PassEnd DistributeHeader(Pass& pass) {
     pass.state.messageSubject.clear();
   }
   std::uint16_t lineNo = 1;
-  for (ShortString line = ReadMessageLine(message); IsHeaderLine(line); line = ReadMessageLine(message), ++lineNo) {
-    work.WriteLine(line);
+  ShortString line = ReadMessageLine(message);
+  while (IsHeaderLine(line)) {
+    ShortString next = ReadMessageLine(message);
+    // An attachment's 802 line goes to the scanner with its 801 line and is
+    // not counted. An 801 line without one names no file to scan: it stays,
+    // and the line after it is handled as any other.
+    if (pass.scanning && IsScannedAttachment(line) && LineCode(next) == "802") {
+      if (ScanAttachment(config, pass.base, line, next, work, pass.infected) == PassEnd::kStopRun)
+        return PassEnd::kStopRun;
+      next = ReadMessageLine(message);
+    } else {
+      work.WriteLine(line);
+    }
     if (pass.kind == PassKind::kSort) {
       if (LineCode(line) == "101") pass.state.messageSender = LineValue(line);
       if (LineCode(line) == "301") pass.state.messageSubject = LineValue(line);
     }
     if (IsRecipientLine(line) && RouteRecipient(pass, line, lineNo) == PassEnd::kStopRun) return PassEnd::kStopRun;
+    line = next;
+    ++lineNo;
+  }
+  if (!pass.infected.empty()) {
+    ReplaceByWorkFile(config, pass.base, message, work, line);
+    return PassEnd::kDone;
   }
   work.Close();
   message.Close();
   CheckFileOperation(DeleteFile(workName), "Erase", workName);
   return PassEnd::kDone;
-}
-
-void DeleteAttachmentFile(const SorterConfig& config, const ShortString& value) {
-  if (!IsStoreFileName(value)) return;  // names no file of the store: nothing of ours to delete
-  const ShortString name = StoreFile(config, value);
-  const int e = DeleteFile(name);
-  // A file already gone is what the removal wants; stopping here would stop
-  // every later run at this message.
-  if (e != plat::kFileNotFound) CheckFileOperation(e, "Erase", name);
 }
 
 // Removes the message, its attachment files and, still under the lock, its
@@ -100,7 +111,7 @@ PassEnd Distribute(Pass& pass) {
   // another sorter take the message before this pass is over.
   if (ReadOutstanding(pass.status) == 0) RemoveMessage(pass);
   pass.status.Close();
-  return PassEnd::kDone;
+  return pass.infected.empty() ? PassEnd::kDone : PostVirusAlert(pass.state, pass.infected);
 }
 
 }  // namespace
@@ -108,6 +119,7 @@ PassEnd Distribute(Pass& pass) {
 PassEnd SortMessage(SorterState& state, const ShortString& base) {
   state.noRouteList.clear();
   if (AlreadyDistributed(state, base)) return PassEnd::kDone;
+  const bool scanning = ScanningOn(state);
   plat::RecordFile status(plat::Dos(), 2);
   const ShortString statusName = MessageFile(state.config, base, "STA");
   if (ResetRecords(status, statusName, kExclusive) != plat::kOk)
@@ -120,12 +132,12 @@ PassEnd SortMessage(SorterState& state, const ShortString& base) {
     status.Close();
     return PassEnd::kDone;
   }
-  Pass pass{state, base, PassKind::kSort, status};
+  Pass pass{state, base, PassKind::kSort, status, scanning, {}};
   return Distribute(pass);
 }
 
 PassEnd DistributeMessage(SorterState& state, const ShortString& base, plat::RecordFile& status) {
-  Pass pass{state, base, PassKind::kDistribute, status};
+  Pass pass{state, base, PassKind::kDistribute, status, false, {}};
   return Distribute(pass);
 }
 

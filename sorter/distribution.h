@@ -21,7 +21,9 @@ enum class PassEnd {
 
 // A message found in the store. Skipped when it is locked or when an index
 // file of it lies in a directory of gateDirTable; sets noRouteList,
-// messageSender and messageSubject.
+// messageSender and messageSubject. When the run scans attachments, each
+// goes through the site's scanner during the pass; a message that loses one
+// is rewritten without it, and the administrator is alerted.
 PassEnd SortMessage(SorterState& state, const ShortString& base);
 
 // A notice the sorter has just written, whose status file it still holds

@@ -28,6 +28,15 @@ bool IsStoreFileName(const ShortString& value) {
          value != "." && value != "..";
 }
 
+void DeleteAttachmentFile(const SorterConfig& config, const ShortString& value) {
+  if (!IsStoreFileName(value)) return;  // names no file of the store: nothing of ours to delete
+  const ShortString name = StoreFile(config, value);
+  const int e = DeleteFile(name);
+  // A file already gone is what the removal wants; stopping here would stop
+  // every later run at this message.
+  if (e != plat::kFileNotFound) CheckFileOperation(e, "Erase", name);
+}
+
 std::int16_t ReadOutstanding(plat::RecordFile& status) {
   std::uint8_t bytes[2] = {};
   status.Seek(1);

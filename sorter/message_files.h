@@ -1,6 +1,6 @@
 // The files of a message in the store GATES\FILES and of the gates. A message
 // is handed around as its base: the eight-character name and its "."; the
-// extensions MSG, STA, $$$ and IDX are appended to it.
+// extensions MSG, STA, $$$, FLG and IDX are appended to it.
 //
 // Lines of M.MSG are a three-character code, a blank and the value from the
 // fifth character. The header is every line before the first one that is
@@ -41,6 +41,10 @@ inline bool IsRecipientLine(const ShortString& line) {
 // comes from a message, so a drive, a directory part or ".." must never make
 // the sorter touch a file elsewhere.
 bool IsStoreFileName(const ShortString& value);
+// Deletes the file an 802 value names in GATES\FILES. A value that names no
+// file of the store is left alone, and so is a file already gone; any other
+// failure ends the run.
+void DeleteAttachmentFile(const SorterConfig& config, const ShortString& value);
 
 // Record 1 of an open status file: the recipient deliveries outstanding.
 std::int16_t ReadOutstanding(plat::RecordFile& status);

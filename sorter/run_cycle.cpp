@@ -46,6 +46,7 @@ int RunSorter(const std::vector<ShortString>& parameters) {
   InitRootDir(state.config);
   LoadSorterConfig(state.config);
   if (parameters.size() != 1) return 0;
+  state.scanRequested = parameters[0].contains('.');
   if (parameters[0].starts_with("*")) {
     SortAllMessages(state);
   } else {

@@ -33,6 +33,10 @@ int CreateNewRecords(plat::RecordFile& file, const ShortString& name, plat::Open
 
 int DeleteFile(const ShortString& name) { return plat::Dos().Delete(ToDosName(name)); }
 
+int ReplaceFile(const ShortString& from, const ShortString& to) {
+  return plat::Dos().Replace(ToDosName(from), ToDosName(to));
+}
+
 int MakeDirectory(const ShortString& name) { return plat::Dos().MakeDirectory(ToDosName(name)); }
 
 bool FileExists(const ShortString& name) { return plat::Dos().Exists(ToDosName(name)); }

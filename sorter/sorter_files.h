@@ -30,6 +30,9 @@ int OpenFile(plat::DosFile& file, const ShortString& name, plat::OpenMode mode);
 int CreateNewRecords(plat::RecordFile& file, const ShortString& name, plat::OpenMode mode);
 int CreateNewFile(plat::DosFile& file, const ShortString& name, plat::OpenMode mode);
 int DeleteFile(const ShortString& name);
+// Puts the file from in the place of to in one step: to holds its old or its
+// new content at every moment.
+int ReplaceFile(const ShortString& from, const ShortString& to);
 int MakeDirectory(const ShortString& name);
 // True when the name exists; nothing is opened, so no one else's open is
 // disturbed by the look.

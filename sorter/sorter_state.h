@@ -29,6 +29,9 @@ struct SorterState {
   // Every DIR= value of the INI file, in file order; the already-distributed
   // check looks in each. Filled only when all waiting messages are sorted.
   std::vector<ShortString> gateDirTable;
+  // The run's parameter holds a ".": attachments are scanned wherever a
+  // scanner is configured. The same for every message of the run.
+  bool scanRequested = false;
   ShortString noRouteList;     // each address without a gate, preceded by a carriage return
   ShortString messageSender;   // the 101 value of the message last sorted
   ShortString messageSubject;  // its 301 value

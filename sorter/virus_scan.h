@@ -1,0 +1,53 @@
+// The virus scanning hook of the sorting pass. Each attachment but the
+// envelope is copied into VIRUSCAN and handed to the site's scanner
+// (VIRUS.BAT, or the VIRUSCMD= command); a copy that the scanner deleted or
+// whose time stamp it changed marks an infected attachment. Infected
+// attachments leave the message with their stored files, VIRUS.TXT is
+// appended to the message, and the administrator gets an alert. How the
+// scanner is run, and how sorters take turns, is the build's (build.h).
+#pragma once
+
+#include <string>
+
+#include "platform/text_file.h"
+#include "sorter/distribution.h"
+#include "sorter/sorter_state.h"
+
+namespace sorter {
+
+// Whether the attachments of the message about to be sorted are scanned: the
+// run asked for it, and a scanner is configured (a VIRUSCMD= value, or a
+// VIRUS.BAT in the current directory that can be opened). Makes RootDir\VIRUSCAN
+// when they are.
+bool ScanningOn(const SorterState& state);
+
+// True for an 801 line whose attachment goes to the scanner: every one but
+// the envelope's (a value beginning "ENVELOPE.TXT").
+bool IsScannedAttachment(const ShortString& line);
+
+// One attachment, given as its 801 and 802 lines. A clean attachment's lines
+// go to the work file; an infected one's stored file is deleted, and its name
+// and the build's mark are added to infected. kStopRun, logged, when the
+// attachment cannot be copied, as when its 802 value names no file of the
+// store.
+PassEnd ScanAttachment(const SorterConfig& config, const ShortString& base, const ShortString& nameLine,
+                       const ShortString& fileLine, plat::TextFile& work, ShortString& infected);
+
+// The end of the pass over a message that lost attachments: currentLine (the
+// first line after the header, "999" at the end of the file) and every line
+// after it go to the work file, then each line of VIRUS.TXT as a 900 line;
+// the work file takes the message file's place.
+void ReplaceByWorkFile(const SorterConfig& config, const ShortString& base, plat::TextFile& message,
+                       plat::TextFile& work, const ShortString& currentLine);
+
+// The alert about the message just sorted, to the administrator: who sent
+// it, and the attachments removed from it.
+PassEnd PostVirusAlert(SorterState& state, const ShortString& infected);
+
+// The arguments of VIRUS.BAT: the copy and the message's flag file, each
+// quoted by the Win32 rules, so that whatever characters the attachment's
+// or the message's name holds, each arrives as one argument (%1, %2) and none
+// is read as syntax.
+std::string VirusBatArguments(const ShortString& copy, const ShortString& base);
+
+}  // namespace sorter
