@@ -46,7 +46,7 @@ void WaitMilliseconds(std::int32_t ms);
 //
 // Before the copy is made. The Windows build waits for its turn: no other
 // sorter's flag file in GATES\FILES (one left unchanged for 300 seconds is
-// taken to be abandoned and deleted), then its own flag file, and no copy of
+// taken to be abandoned and deleted), then its own flag files, and no copy of
 // the same name left behind (deleted after 10 seconds). The DOS build takes
 // no turns.
 void BeginAttachmentScan(const SorterConfig& config, const ShortString& base, const ShortString& copy);
@@ -56,7 +56,7 @@ void BeginAttachmentScan(const SorterConfig& config, const ShortString& base, co
 // VIRUSCMD= command and waits for the flag file to vanish or for VIRUS.RPT.
 void RunVirusScanner(const SorterConfig& config, const ShortString& base, const ShortString& copy);
 // After the judgement, however the scan ended: the Windows build deletes
-// VIRUS.RPT and its own flag file, so that the next sorter can take its turn.
+// VIRUS.RPT and its own flag files, so that the next sorter can take its turn.
 void EndAttachmentScan(const SorterConfig& config, const ShortString& base);
 
 // How the scanner showed that an attachment is infected.

@@ -5,6 +5,11 @@
 // without waiting for it; it tells that it is done by deleting the flag file
 // or, as a VIRUSCMD= command, by writing VIRUS.RPT.
 //
+// The scanner's deleting M.FLG must not end the turn: the sorter has yet to
+// judge the copy, and the next sorter's copy of the same name would take its
+// place. So the turn is held by a second flag file, M$.FLG, that only the
+// sorter deletes, once it is done; other sorters see a flag file either way.
+//
 // Every wait here polls through the message pump, so other work runs and no
 // core is spun. Timers read the clock's minutes and seconds only, the hour
 // left out, as the sorter always counted: they read true for waits of less
@@ -52,7 +57,21 @@ class MinuteTimer {
 
 void Poll() { plat::WaitForMessageOrTimeout(plat::kPollIntervalMs); }
 
+// The flag file the scanner is given.
 ShortString FlagFile(const SorterConfig& config, const ShortString& base) { return MessageFile(config, base, "FLG"); }
+
+// The flag file that holds the turn: M$.FLG beside M.FLG.
+ShortString TurnFile(const SorterConfig& config, const ShortString& base) {
+  ShortString stem = base;
+  if (stem.ends_with(".")) stem.pop_back();
+  return StoreFile(config, stem + "$.FLG");
+}
+
+void CreateFlagFile(const ShortString& name) {
+  plat::RecordFile file(plat::Dos(), 1);
+  CheckFileOperation(RewriteRecords(file, name, kExclusive), "Rewrite", name);
+  file.Close();
+}
 
 // A flag file as a search shows it.
 struct FlagSeen {
@@ -69,11 +88,15 @@ bool FindFlagFile(const SorterConfig& config, FlagSeen& flag) {
   return true;
 }
 
-bool MoreThanOneFlagFile(const SorterConfig& config) {
+// The flag files in the store, counted up to limit.
+int CountFlagFiles(const SorterConfig& config, int limit) {
   plat::FindState search;
   ShortString found;
-  return FindFirst(StoreFile(config, "*.FLG"), plat::kAttrNormal, search, found) == plat::kOk &&
-         FindNext(search, found) == plat::kOk;
+  int count = 0;
+  for (int e = FindFirst(StoreFile(config, "*.FLG"), plat::kAttrNormal, search, found); e == plat::kOk && count < limit;
+       e = FindNext(search, found))
+    ++count;
+  return count;
 }
 
 // Returns when a search finds no flag file. The flag file watched is taken
@@ -95,16 +118,15 @@ void WaitForOtherScans(const SorterConfig& config) {
   }
 }
 
-// Makes our own flag file. Another sorter may have looked at the same moment
-// as we did and made its own: each then sees two flag files and gives way,
-// so that two scans never run at once.
+// Makes our own flag files. Another sorter may have looked at the same
+// moment as we did and made its own: each then sees more flag files than its
+// two and gives way, so that two scans never run at once.
 bool ClaimTurn(const SorterConfig& config, const ShortString& base) {
-  const ShortString flag = FlagFile(config, base);
-  plat::RecordFile file(plat::Dos(), 1);
-  CheckFileOperation(RewriteRecords(file, flag, kExclusive), "Rewrite", flag);
-  file.Close();
-  if (!MoreThanOneFlagFile(config)) return true;
-  DeleteFile(flag);
+  CreateFlagFile(TurnFile(config, base));
+  CreateFlagFile(FlagFile(config, base));
+  if (CountFlagFiles(config, 3) == 2) return true;
+  DeleteFile(FlagFile(config, base));
+  DeleteFile(TurnFile(config, base));
   return false;
 }
 
@@ -170,10 +192,11 @@ void RunVirusScanner(const SorterConfig& config, const ShortString& base, const 
 }
 
 void EndAttachmentScan(const SorterConfig& config, const ShortString& base) {
-  // The report first: while our flag file is there, no other sorter starts
-  // a scanner that could write a new one.
+  // The turn last: while it is held, no other sorter starts a scanner that
+  // could write a new report.
   DeleteFile(kReport);
   DeleteFile(FlagFile(config, base));
+  DeleteFile(TurnFile(config, base));
 }
 
 ShortString RemovalMark(Removal removal) { return removal == Removal::kCopyGone ? "/D " : "/T "; }

@@ -20,6 +20,27 @@ std::string ProgramPath(Build build) {
   return std::string(bin) + "/" + ProgramName(build);
 }
 
+std::string InstalledProgram(std::string_view name) {
+  const char* path = std::getenv("PATH");
+  std::string_view rest = path != nullptr ? path : "";
+  while (!rest.empty()) {
+    const std::size_t colon = rest.find(':');
+    const fs::path candidate = fs::path(rest.substr(0, colon)) / name;
+    std::error_code ec;
+    if (!rest.starts_with(':') && fs::is_regular_file(candidate, ec) &&
+        (fs::status(candidate, ec).permissions() & fs::perms::owner_exec) != fs::perms::none)
+      return candidate.string();
+    rest = colon == std::string_view::npos ? std::string_view() : rest.substr(colon + 1);
+  }
+  return {};
+}
+
+std::vector<std::string> FastClock(int rate) {
+  const std::string faketime = InstalledProgram("faketime");
+  if (faketime.empty()) return {};
+  return {InstalledProgram("env"), "NO_FAKE_STAT=1", faketime, "-f", "+0 x" + std::to_string(rate)};
+}
+
 std::string CrLf(const std::vector<std::string>& lines) {
   std::string text;
   for (const std::string& line : lines) text += line + "\r\n";

@@ -59,6 +59,14 @@ class GatewayTree {
 
 // The built program's host path.
 std::string ProgramPath(Build build);
+// The host path of an executable found on PATH; empty when there is none.
+std::string InstalledProgram(std::string_view name);
+// Wrapper words (for GatewayTree::Run) that run a sorter and everything it
+// starts under faketime with a clock rate times as fast, so that its waits
+// pass in a fraction of the time. File time stamps stay the host's own
+// (NO_FAKE_STAT): they are compared only with each other. Empty when
+// faketime is not installed: the run then takes the real time.
+std::vector<std::string> FastClock(int rate);
 // Lines joined with CR LF, each line ended.
 std::string CrLf(const std::vector<std::string>& lines);
 
