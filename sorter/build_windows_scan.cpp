@@ -12,8 +12,8 @@
 //
 // Every wait here polls through the message pump, so other work runs and no
 // core is spun. Timers read the clock's minutes and seconds only, the hour
-// left out, as the sorter always counted: they read true for waits of less
-// than an hour.
+// left out: they read true for waits of less than an hour, and every limit
+// here is shorter.
 #include <random>
 #include <string>
 

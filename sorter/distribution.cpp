@@ -18,7 +18,7 @@ struct Pass {
   const ShortString& base;
   PassKind kind;
   plat::RecordFile& status;
-  bool scanning = false;  // attachments go through the site's scanner
+  bool scanning;          // attachments go through the site's scanner
   ShortString infected;   // each attachment removed: its name and the build's mark
 };
 

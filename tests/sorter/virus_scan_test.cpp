@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <iterator>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "tests/sorter/scan_tree.h"
@@ -96,6 +97,7 @@ TEST(VirusScan, InfectedAttachmentsLeaveTheMessageAndTheAdministratorIsAlerted) 
     tree.Write("GATES/FILES/M0000001.001", "clean");
     tree.Write("GATES/FILES/M0000001.002", "INFECTED");
     tree.Write("GATES/FILES/M0000001.003", "INFECTED");
+    tree.WriteMessage("M0000002.", {"201 dave@example.com", "900 text"}, 1);  // the run goes on to it
     const auto run = tree.Sort(build);
     const std::string what = ProgramName(build);
     EXPECT_EQ(run.status, 0) << what << "\n" << run.output;
@@ -108,6 +110,7 @@ TEST(VirusScan, InfectedAttachmentsLeaveTheMessageAndTheAdministratorIsAlerted) 
     EXPECT_EQ(tree.Index("GATES/SMTP/M0000001.IDX"), Records{2}) << what;
     EXPECT_EQ(tree.Index("GATES/LOCAL/M0000001.IDX"), Records{8}) << what;
     EXPECT_EQ(tree.Outstanding("M0000001."), 2) << what;
+    EXPECT_EQ(tree.Index("GATES/SMTP/M0000002.IDX"), Records{1}) << what;
     const std::string mark = build == Build::kWindows ? "/D " : " ";
     EXPECT_EQ(tree.Notice(), Alert("Figures", "alice@example.com", "bad.exe" + mark + "report.doc" + mark)) << what;
     for (const std::string& notice : tree.NoticeBases())
@@ -168,8 +171,8 @@ TEST(VirusScan, WhatTheScannerDidToTheCopyDecides) {
 
 TEST(VirusScan, NamesReachTheScannerAsWholeArgumentsAndTheCopyStaysInViruscan) {
   struct Case {
-    const char* value;  // of the 801 line
-    const char* copy;   // the copy's name in VIRUSCAN
+    std::string_view value;  // of the 801 line
+    const char* copy;        // the copy's name in VIRUSCAN
     const char* base = "M0000001.";
   } cases[] = {
       {"x & touch pwned", "x & touch pwned"},
@@ -186,6 +189,7 @@ TEST(VirusScan, NamesReachTheScannerAsWholeArgumentsAndTheCopyStaysInViruscan) {
       {"", "M0000001.001"},
       {"C:", "M0000001.001"},
       {"dir\\", "M0000001.001"},
+      {std::string_view("..\0.txt", 6), "M0000001.001"},  // DOS reads the name up to the NUL
       // The message's name reaches the scanner in the flag file's name.
       {"report.doc", "report.doc", "M& $(T)Z."},
   };
@@ -198,7 +202,7 @@ TEST(VirusScan, NamesReachTheScannerAsWholeArgumentsAndTheCopyStaysInViruscan) {
       tree.Write("GATES/FILES/M0000001.001", "clean");
       const auto before = tree.Files();
       const auto run = tree.Sort(build);
-      const std::string what = What(build, std::string("801 ") + c.value + " in " + base);
+      const std::string what = What(build, "801 " + std::string(c.value) + " in " + base);
       EXPECT_EQ(run.status, 0) << what << "\n" << run.output;
       EXPECT_EQ(tree.ScanLog(), ProbeLine(tree, build, c.copy, base)) << what;
       EXPECT_EQ(tree.Index("GATES/SMTP/" + base + "IDX"), Records{2}) << what;  // the 802 line is not counted
@@ -212,6 +216,20 @@ TEST(VirusScan, NamesReachTheScannerAsWholeArgumentsAndTheCopyStaysInViruscan) {
                 1)
           << what << ": something beside the installation directory";
     }
+  }
+}
+
+TEST(VirusScan, AnAttachmentLineWithoutItsFileLineStaysAndTheNextLineIsRoutedAsUsual) {
+  const Lines message = {"801 a.txt", "201 bob@example.com", "301 s", "900 text"};
+  for (Build build : kBothBuilds) {
+    ScanTree tree;
+    tree.WriteScanner(kProbeScanner);
+    tree.WriteMessage("M0000001.", message, 1);
+    const auto run = tree.Sort(build);
+    EXPECT_EQ(run.status, 0) << ProgramName(build) << "\n" << run.output;
+    EXPECT_EQ(tree.ScanLog(), "") << ProgramName(build);
+    EXPECT_EQ(tree.Read("GATES/FILES/M0000001.MSG"), CrLf(message)) << ProgramName(build);
+    EXPECT_EQ(tree.Index("GATES/SMTP/M0000001.IDX"), Records{2}) << ProgramName(build);
   }
 }
 
