@@ -73,18 +73,12 @@ void CreateFlagFile(const ShortString& name) {
   file.Close();
 }
 
-// A flag file as a search shows it.
-struct FlagSeen {
-  ShortString name;
-  std::uint32_t time = 0;  // DOS time stamp
-  bool operator==(const FlagSeen&) const = default;
-};
-
-// The first flag file a search of the store finds; false when there is none.
-bool FindFlagFile(const SorterConfig& config, FlagSeen& flag) {
+// The first flag file a search of the store finds: its name and DOS time
+// stamp. False when there is none.
+bool FindFlagFile(const SorterConfig& config, ShortString& name, std::uint32_t& time) {
   plat::FindState search;
-  if (FindFirst(StoreFile(config, "*.FLG"), plat::kAttrNormal, search, flag.name) != plat::kOk) return false;
-  flag.time = search.found.time;
+  if (FindFirst(StoreFile(config, "*.FLG"), plat::kAttrNormal, search, name) != plat::kOk) return false;
+  time = search.found.time;
   return true;
 }
 
@@ -99,21 +93,23 @@ int CountFlagFiles(const SorterConfig& config, int limit) {
   return count;
 }
 
-// Returns when a search finds no flag file. The flag file watched is taken
-// to be abandoned, and deleted, once it has shown the same name and time
-// stamp for longer than the limit; any change starts the timer again.
+// Returns when a search finds no flag file. The flag files found are taken
+// to be abandoned, and deleted, once they have shown the same time stamp for
+// longer than the limit; a new time stamp starts the timer again. The two
+// flag files of one scan are made together, so they go together.
 void WaitForOtherScans(const SorterConfig& config) {
-  FlagSeen watched;
-  if (!FindFlagFile(config, watched)) return;
+  ShortString name;
+  std::uint32_t watched = 0;
+  if (!FindFlagFile(config, name, watched)) return;
   MinuteTimer timer;
-  for (FlagSeen seen;;) {
+  for (std::uint32_t seen = 0;;) {
     Poll();
-    if (!FindFlagFile(config, seen)) return;
+    if (!FindFlagFile(config, name, seen)) return;
     if (seen != watched) {
       watched = seen;
       timer.Restart();
     } else if (timer.Seconds() > kAbandonedFlagSeconds) {
-      DeleteFile(StoreFile(config, seen.name));  // a failure is ignored: the next look tries again
+      DeleteFile(StoreFile(config, name));  // a failure is ignored: the next look tries again
     }
   }
 }

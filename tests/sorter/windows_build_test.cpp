@@ -101,18 +101,20 @@ TEST(WindowsBuild, AFlagFileIsTakenToBeAbandonedAfter300SecondsWithoutAChange) {
       {"no change", 10, 0, nullptr, 301'000},
       {"the hour turns meanwhile: minutes and seconds count", 58, 30, nullptr, 301'000},
       {"its time stamp changes", 10, 0,
-       [](const GatewayTree& t) { fs::last_write_time(t.Host("GATES/FILES/OLD00000.FLG"), kAnHourAgo + 10s); },
-       501'000},
-      {"another flag file with the same time stamp takes its place", 10, 0,
        [](const GatewayTree& t) {
-         fs::rename(t.Host("GATES/FILES/OLD00000.FLG"), t.Host("GATES/FILES/OLD00001.FLG"));
+         for (const char* flag : {"GATES/FILES/OLD00000.FLG", "GATES/FILES/OLD00000$.FLG"})
+           fs::last_write_time(t.Host(flag), kAnHourAgo + 10s);
        },
        501'000},
+      {"another flag file with the same time stamp takes its place: the pair of one scan", 10, 0,
+       [](const GatewayTree& t) { fs::remove(t.Host("GATES/FILES/OLD00000.FLG")); }, 301'000},
   };
   for (const Case& c : cases) {
     ScanUnit unit;
-    unit.tree.Write("GATES/FILES/OLD00000.FLG", "");
-    fs::last_write_time(unit.tree.Host("GATES/FILES/OLD00000.FLG"), kAnHourAgo);
+    for (const char* flag : {"GATES/FILES/OLD00000.FLG", "GATES/FILES/OLD00000$.FLG"}) {
+      unit.tree.Write(flag, "");
+      fs::last_write_time(unit.tree.Host(flag), kAnHourAgo);
+    }
     EventClock clock(c.minute, c.second, 200'000, [&] {
       if (c.change != nullptr) c.change(unit.tree);
     });
