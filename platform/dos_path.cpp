@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <cerrno>
@@ -71,6 +72,15 @@ void SplitInto(std::string_view text, bool isHostName, char sep1, char sep2, std
     }
     start = end + 1;
   }
+}
+
+// "C:\" followed by the names of a host path below the drive's root, in the code page.
+ShortString DosPathOnDrive(CodePage page, char letter, std::string_view hostRest) {
+  std::string dos(1, letter);
+  dos += ":\\";
+  for (char c : HostNameToCodePage(page, hostRest)) dos.push_back(c == '/' ? '\\' : c);
+  while (dos.size() > 3 && dos.back() == '\\') dos.pop_back();
+  return ShortString(dos);
 }
 
 int ErrnoToResolveError(int err) {
@@ -213,11 +223,7 @@ int GetCurrentDirectory(CodePage page, char drive, ShortString& out) {
   const Drive* d = FindDrive(letter);
   if (d == nullptr) return kPathNotFound;
   if (d->notReady) return kDriveNotReady;
-  std::string dos(1, letter);
-  dos += ":\\";
-  const std::string rest = HostRestOf(letter);
-  for (char c : HostNameToCodePage(page, rest)) dos.push_back(c == '/' ? '\\' : c);
-  out = ShortString(dos);
+  out = DosPathOnDrive(page, letter, HostRestOf(letter));
   return kOk;
 }
 
@@ -237,12 +243,18 @@ bool HostToDosPath(CodePage page, const std::string& hostPath, ShortString& out)
   std::string rest;
   const Drive* d = DriveOfHostPath(hostPath, rest);
   if (d == nullptr) return false;
-  std::string dos(1, d->letter);
-  dos += ":\\";
-  for (char c : HostNameToCodePage(page, rest)) dos.push_back(c == '/' ? '\\' : c);
-  while (dos.size() > 3 && dos.back() == '\\') dos.pop_back();
-  out = ShortString(dos);
+  out = DosPathOnDrive(page, d->letter, rest);
   return true;
+}
+
+int FullDosPath(CodePage page, std::string_view dosPath, ShortString& out) {
+  ResolvedPath r;
+  if (int e = ResolveDosPath(page, dosPath, PathNeed::kExisting, r)) return e;
+  const std::string& root = r.drive->hostRoot;
+  std::string_view rest(r.host);
+  rest.remove_prefix(std::min(rest.size(), root == "/" ? std::size_t{1} : root.size() + 1));
+  out = DosPathOnDrive(page, r.drive->letter, rest);
+  return kOk;
 }
 
 }  // namespace plat

@@ -156,6 +156,10 @@ int FileServices::GetCurrentDirectory(char drive, ShortString& path) const {
   return plat::GetCurrentDirectory(page_, drive, path);
 }
 
+int FileServices::FullPath(const ShortString& path, ShortString& full) const {
+  return FullDosPath(page_, path, full);
+}
+
 bool FileServices::Exists(const ShortString& path) const {
   ResolvedPath r;
   return ResolveDosPath(page_, path, PathNeed::kExisting, r) == kOk;
