@@ -1,0 +1,72 @@
+#include "platform/qt/qt_application.h"
+
+#include "platform/file_services.h"
+#include "platform/message_pump.h"
+#include "platform/program_startup.h"
+#include "platform/ui_services.h"
+
+namespace plat {
+namespace {
+GuiApplication* g_instance = nullptr;
+}
+
+detail::GuiProgramStart::GuiProgramStart(int argc, char** argv)
+    : parameters(StartProgram(argc, argv, CodePage::kAnsi1252)), programName(argc > 0 ? argv[0] : "qel") {
+  qtArgv[0] = programName.data();
+}
+
+GuiApplication::GuiApplication(int argc, char** argv)
+    : detail::GuiProgramStart(argc, argv), QApplication(qtArgc, qtArgv) {
+  g_instance = this;
+  SetPump(&pump_);
+  SetUiBackend(&ui_);
+}
+
+GuiApplication::~GuiApplication() {
+  SetUiBackend(nullptr);
+  SetPump(nullptr);
+  g_instance = nullptr;
+}
+
+GuiApplication* GuiApplication::Instance() { return g_instance; }
+
+void GuiApplication::SetTitle(std::string_view title) {
+  title_ = ShortString(title);
+  setApplicationName(QString::fromStdString(ToUtf8(CodePage::kAnsi1252, title_.view())));
+}
+
+bool GuiApplication::ShowHelpFile(const ShortString& helpFile, int context) {
+  std::string hostPath;
+  if (helpFile.empty() || Win32().HostPath(helpFile, hostPath) != 0) return false;
+  return ShowHelp(hostPath, context);
+}
+
+int GuiApplication::Run(const std::function<void()>& createForms) {
+  try {
+    createForms();
+  } catch (const RuntimeIoError& error) {
+    ShowException(error);
+    return error.code();
+  }
+  if (!terminated_) exec();
+  return exitStatus_;
+}
+
+void GuiApplication::Terminate(int exitStatus) {
+  terminated_ = true;
+  exitStatus_ = exitStatus;
+  exit(exitStatus);
+}
+
+void GuiApplication::ShowException(const RuntimeIoError& error) const { ReportIoErrorBox(error, title_, false); }
+
+bool GuiApplication::notify(QObject* receiver, QEvent* event) {
+  try {
+    return QApplication::notify(receiver, event);
+  } catch (const RuntimeIoError& error) {
+    ShowException(error);
+    return false;
+  }
+}
+
+}  // namespace plat
