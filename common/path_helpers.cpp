@@ -19,6 +19,11 @@ void SplitPath(ShortString& path, int n, ShortString& tail) {
   if (before > 0) path.truncate(before);
 }
 
+ShortString DirectoryPrefix(const ShortString& path) {
+  const std::size_t separator = path.view().find_last_of("\\/:");
+  return separator == std::string_view::npos ? ShortString() : path.substr(0, separator + 1);
+}
+
 void TrimTrailingChar(ShortString& text, char c) {
   while (!text.empty() && text.back() == c) text.pop_back();
 }

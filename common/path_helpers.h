@@ -13,6 +13,11 @@
 // brought to canonical form first.
 void SplitPath(ShortString& path, int n, ShortString& tail);
 
+// The part of path up to and including its last backslash, or the colon of
+// a drive-relative name such as C:NAME; empty for a bare name. A name joined
+// to it lies beside the file that path names.
+ShortString DirectoryPrefix(const ShortString& path);
+
 // Removes the copies of c at the end of text.
 void TrimTrailingChar(ShortString& text, char c);
 // Removes every copy of c from text.

@@ -62,12 +62,17 @@ void SetFileDate(const ShortString& path, std::uint32_t dosDateTime) {
 
 void WaitSeconds(std::uint16_t n) {
   if (n == 0) return;
+  RetryWhileDispatching(n * 1000U, [] { return false; });
+}
+
+bool RetryWhileDispatching(std::uint32_t ms, const std::function<bool()>& step) {
   const std::uint32_t start = MsOfDay(plat::GetClock().Now());
-  const std::uint32_t wanted = n * 1000U;
   for (;;) {
+    const bool done = step();
     const bool dispatched = plat::DispatchOneMessage();
+    if (done) return true;
     const std::uint32_t elapsed = (MsOfDay(plat::GetClock().Now()) + kMsPerDay - start) % kMsPerDay;
-    if (elapsed >= wanted) return;
-    if (!dispatched) plat::WaitForMessageOrTimeout(std::min(wanted - elapsed, plat::kPollIntervalMs));
+    if (elapsed >= ms) return false;
+    if (!dispatched) plat::WaitForMessageOrTimeout(std::min(ms - elapsed, plat::kPollIntervalMs));
   }
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "platform/dos_time.h"
 #include "platform/short_string.h"
@@ -23,3 +24,8 @@ void SetFileDate(const ShortString& path, std::uint32_t dosDateTime);
 // Returns after n seconds (0 to 59) of the clock, also across midnight,
 // dispatching window messages meanwhile.
 void WaitSeconds(std::uint16_t n);
+// Runs step, dispatches one pending window message, and repeats until step
+// says it is done or ms milliseconds have passed on the clock (also across
+// midnight); rests in the message pump between rounds when no message was
+// pending. True when step was done in time.
+bool RetryWhileDispatching(std::uint32_t ms, const std::function<bool()>& step);

@@ -33,14 +33,6 @@ constexpr char16_t kCp1252C1[32] = {
     0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,  // 98
 };
 
-// Small letter -> capital letter pairs of code page 850 beyond ASCII.
-constexpr std::uint8_t kCp850UpperPairs[][2] = {
-    {129, 154}, {130, 144}, {131, 182}, {132, 142}, {133, 183}, {134, 143}, {135, 128}, {136, 210},
-    {137, 211}, {138, 212}, {139, 216}, {140, 215}, {141, 222}, {145, 146}, {147, 226}, {148, 153},
-    {149, 227}, {150, 234}, {151, 235}, {155, 157}, {160, 181}, {161, 214}, {162, 224}, {163, 233},
-    {164, 165}, {198, 199}, {208, 209}, {228, 229}, {231, 232}, {236, 237},
-};
-
 // Look-alikes for the characters that one page has and the other lacks.
 char FallbackFor(char32_t ch) {
   switch (ch) {
@@ -77,23 +69,9 @@ char FallbackFor(char32_t ch) {
 }
 
 struct Tables {
-  std::array<std::uint8_t, 256> upper850{}, upper1252{}, oemToAnsi{}, ansiToOem{};
+  std::array<std::uint8_t, 256> oemToAnsi{}, ansiToOem{};
 
   Tables() {
-    for (int c = 0; c < 256; ++c) {
-      const auto b = static_cast<std::uint8_t>(c);
-      const std::uint8_t ascii = (c >= 'a' && c <= 'z') ? static_cast<std::uint8_t>(c - 32) : b;
-      upper850[c] = ascii;
-      upper1252[c] = ascii;
-    }
-    for (const auto& pair : kCp850UpperPairs) upper850[pair[0]] = pair[1];
-    for (int c = 0xE0; c <= 0xFE; ++c)
-      if (c != 0xF7) upper1252[c] = static_cast<std::uint8_t>(c - 0x20);
-    upper1252[0x9A] = 0x8A;
-    upper1252[0x9C] = 0x8C;
-    upper1252[0x9E] = 0x8E;
-    upper1252[0xFF] = 0x9F;
-
     for (int c = 0; c < 256; ++c) {
       const auto b = static_cast<std::uint8_t>(c);
       oemToAnsi[c] = Convert(CodePage::kOem850, CodePage::kAnsi1252, b);
@@ -173,11 +151,6 @@ bool FromUnicode(CodePage page, char32_t ch, std::uint8_t& byte) {
     }
   }
   return false;
-}
-
-std::uint8_t UpperCase(CodePage page, std::uint8_t byte) {
-  const Tables& t = GetTables();
-  return page == CodePage::kOem850 ? t.upper850[byte] : t.upper1252[byte];
 }
 
 std::string ToUtf8(CodePage page, std::string_view bytes) {

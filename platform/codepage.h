@@ -19,9 +19,44 @@ char32_t ToUnicode(CodePage page, std::uint8_t byte);
 // The byte for a Unicode character; false when the page cannot represent it.
 bool FromUnicode(CodePage page, char32_t ch, std::uint8_t& byte);
 
+namespace detail {
+
+// Small letter -> capital letter pairs of code page 850 beyond ASCII.
+inline constexpr std::uint8_t kCp850UpperPairs[][2] = {
+    {129, 154}, {130, 144}, {131, 182}, {132, 142}, {133, 183}, {134, 143}, {135, 128}, {136, 210},
+    {137, 211}, {138, 212}, {139, 216}, {140, 215}, {141, 222}, {145, 146}, {147, 226}, {148, 153},
+    {149, 227}, {150, 234}, {151, 235}, {155, 157}, {160, 181}, {161, 214}, {162, 224}, {163, 233},
+    {164, 165}, {198, 199}, {208, 209}, {228, 229}, {231, 232}, {236, 237},
+};
+
+struct UpperTables {
+  std::uint8_t oem[256]{};
+  std::uint8_t ansi[256]{};
+  constexpr UpperTables() {
+    for (int c = 0; c < 256; ++c) {
+      const int ascii = (c >= 'a' && c <= 'z') ? c - 32 : c;
+      oem[c] = static_cast<std::uint8_t>(ascii);
+      ansi[c] = static_cast<std::uint8_t>(ascii);
+    }
+    for (const auto& pair : kCp850UpperPairs) oem[pair[0]] = pair[1];
+    for (int c = 0xE0; c <= 0xFE; ++c)
+      if (c != 0xF7) ansi[c] = static_cast<std::uint8_t>(c - 0x20);
+    ansi[0x9A] = 0x8A;
+    ansi[0x9C] = 0x8C;
+    ansi[0x9E] = 0x8E;
+    ansi[0xFF] = 0x9F;
+  }
+};
+inline constexpr UpperTables kUpperTables{};
+
+}  // namespace detail
+
 // Canonical upper-casing of the code page: ASCII letters, and every accented
-// small letter that has a capital partner in that page.
-std::uint8_t UpperCase(CodePage page, std::uint8_t byte);
+// small letter that has a capital partner in that page. Inline: name
+// comparisons upper-case every character they look at.
+inline std::uint8_t UpperCase(CodePage page, std::uint8_t byte) {
+  return page == CodePage::kOem850 ? detail::kUpperTables.oem[byte] : detail::kUpperTables.ansi[byte];
+}
 
 // Byte string of the code page to UTF-8 (always possible).
 std::string ToUtf8(CodePage page, std::string_view bytes);

@@ -76,6 +76,16 @@ class FileServices {
   int Delete(const ShortString& path) const;
   // Renames or moves a file or directory; the new name must not exist.
   int Rename(const ShortString& from, const ShortString& to) const;
+  // Puts the file from in the place of the file to in one step, so that at
+  // every moment to holds either its old or its new content in full: from
+  // is forced to the disk, then renamed over to. The replacement keeps to's
+  // owner (where the host allows), permissions and DOS attributes; only its
+  // content and time stamp are its own. It is refused with 5, and both files
+  // stay, where an open of to for writing would be refused: a write-protected
+  // drive, a read-only to, another open that denies writing. A link in place
+  // of to is followed; the file it names must lie on from's file system
+  // (else 17). A missing to makes it a plain rename.
+  int Replace(const ShortString& from, const ShortString& to) const;
   int MakeDirectory(const ShortString& path) const;
   int RemoveDirectory(const ShortString& path) const;
   int ChangeDirectory(const ShortString& path) const;

@@ -27,7 +27,7 @@ const HostCalls kReal = {
     HostOpen, ::close, ::read, ::write, ::lseek, ::ftruncate, HostFstat, HostStat, HostLstat,
     HostFcntlLock, ::mkdir, ::rmdir, ::unlink, ::rename, ::chmod, ::fchmod, ::futimens, HostUtimensat,
     HostGetxattr, HostSetxattr, HostRemovexattr, ::opendir, ::readdir, ::closedir, HostStatvfs, ::fsync,
-    ::pipe2, ::fork, ::execve, ::waitpid, ::chdir, ::close_range, ::access, ::readlink,
+    ::pipe2, ::fork, ::execve, ::waitpid, ::chdir, ::close_range, ::access, ::readlink, ::fchown,
 };
 
 }  // namespace

@@ -50,6 +50,7 @@ struct HostCalls {
   int (*close_range)(unsigned first, unsigned last, int flags);   // keep a caller's descriptors from a child
   int (*access)(const char* path, int mode);                      // a program on the host PATH
   ssize_t (*readlink)(const char* path, char* buf, std::size_t size);  // the running executable
+  int (*fchown)(int fd, uid_t owner, gid_t group);                // a replacement keeps the owner
 };
 
 // The table in use. Tests change entries through ScopedHostCall and nothing else.

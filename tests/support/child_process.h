@@ -11,8 +11,10 @@ namespace testing_support {
 
 class ChildProcess {
  public:
-  // Starts program with the arguments; the environment is the test's own.
-  ChildProcess(const std::string& program, const std::vector<std::string>& arguments);
+  // Starts program with the arguments; the environment and the current
+  // directory are the test's own. With withStderr, what the child writes to
+  // standard error is read with its output.
+  ChildProcess(const std::string& program, const std::vector<std::string>& arguments, bool withStderr = false);
   ~ChildProcess();
   ChildProcess(const ChildProcess&) = delete;
   ChildProcess& operator=(const ChildProcess&) = delete;

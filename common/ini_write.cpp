@@ -1,0 +1,202 @@
+// The operations of the INI engine that change a file, each a copying rule
+// for the rewrite cycle.
+#include <string>
+#include <string_view>
+
+#include "common/canonical.h"
+#include "common/file_probe.h"
+#include "common/gemevar.h"
+#include "common/ini_file.h"
+#include "common/ini_lines.h"
+#include "common/ini_rewrite.h"
+#include "platform/dos_error.h"
+#include "platform/file_services.h"
+#include "platform/io_error.h"
+#include "platform/message_box.h"
+#include "platform/text_file.h"
+
+namespace {
+
+// A line that an operation creates, from the parts as the caller gave them.
+std::string KeyLine(const ShortString& key, const ShortString& value) { return key.str() + "=" + value.str(); }
+
+// The line with everything after its first "=" replaced by value; the key and
+// any blanks before "=" stay as written. A key line without "=" gets one.
+std::string WithValue(const std::string& raw, const ShortString& value) {
+  const std::size_t equals = raw.find('=');
+  return (equals == std::string::npos ? raw + "=" : raw.substr(0, equals + 1)) + value.str();
+}
+
+// Writes lines and remembers whether the last one was empty.
+class LineWriter {
+ public:
+  explicit LineWriter(plat::TextFile& out) : out_(&out) {}
+  void Write(std::string_view line, bool empty) {
+    out_->WriteLine(line);
+    wroteAny_ = true;
+    lastEmpty_ = empty;
+  }
+  void WriteEmpty() { Write("", true); }
+  // True when nothing was written yet, or the last line was empty.
+  bool AtEmptyLine() const { return !wroteAny_ || lastEmpty_; }
+
+ private:
+  plat::TextFile* out_;
+  bool wroteAny_ = false;
+  bool lastEmpty_ = false;
+};
+
+// The copying rule of WriteIniString. Outside the section being changed,
+// runs of equal lines (in canonical form) shrink to one, which also drops
+// repeated empty lines and those at the top of the file, and an empty line
+// is put before every header that follows a non-empty line.
+void CopySettingKey(IniLines& in, plat::TextFile& out, const ShortString& section, const ShortString& key,
+                    const ShortString& value) {
+  enum class Stage { kLooking, kInSection, kSet };
+  const SectionHeader header(section);
+  const ShortString canonicalKey = Normalized(key);
+  LineWriter writer(out);
+  Stage stage = Stage::kLooking;
+  ShortString previous;
+  while (in.Next()) {
+    const ShortString& line = in.canonical();
+    if (stage == Stage::kInSection) {
+      if (KeyOf(line) == canonicalKey) {
+        writer.Write(WithValue(in.raw(), value), false);
+        stage = Stage::kSet;
+      } else if (line.empty() || IsSectionHeader(line)) {
+        // The section ends here: the key goes after its last line.
+        writer.Write(KeyLine(key, value), false);
+        if (IsSectionHeader(line)) writer.WriteEmpty();
+        writer.Write(in.raw(), line.empty());
+        stage = Stage::kSet;
+      } else {
+        writer.Write(in.raw(), false);
+      }
+    } else if (stage == Stage::kLooking && header.Opens(in)) {
+      writer.Write(in.raw(), line.empty());
+      stage = Stage::kInSection;
+    } else if (line != previous) {
+      if (IsSectionHeader(line) && !previous.empty()) writer.WriteEmpty();
+      writer.Write(in.raw(), line.empty());
+    }
+    previous = line;
+  }
+  if (stage == Stage::kInSection) writer.Write(KeyLine(key, value), false);
+  if (stage == Stage::kLooking) {
+    if (!writer.AtEmptyLine()) writer.WriteEmpty();
+    writer.Write("[" + section.str() + "]", false);
+    writer.Write(KeyLine(key, value), false);
+  }
+}
+
+// The copying rule of AppendIniKey; false when the section is not there.
+bool CopyAppendingKey(IniLines& in, plat::TextFile& out, const ShortString& section, const std::string& keyLine) {
+  const SectionHeader header(section);
+  bool found = false;
+  bool inSection = false;
+  while (in.Next()) {
+    const std::string& raw = in.raw();
+    if (inSection && (raw.starts_with('[') || raw.empty())) {
+      out.WriteLine(keyLine);
+      inSection = false;
+    }
+    out.WriteLine(raw);
+    if (!inSection && header.Opens(in)) inSection = found = true;
+  }
+  if (inSection) {
+    out.WriteLine(keyLine);
+    out.WriteLine("");
+  }
+  return found;
+}
+
+// The copying rule of DeleteIniKey: empty lines do not end the section, and
+// the header that ends it is written without being examined again.
+void CopyDroppingKey(IniLines& in, plat::TextFile& out, const ShortString& section, const ShortString& key) {
+  const SectionHeader header(section);
+  const ShortString canonicalKey = Normalized(key);
+  bool inSection = false;
+  while (in.Next()) {
+    const ShortString& line = in.canonical();
+    if (!inSection) {
+      out.WriteLine(in.raw());
+      inSection = header.Opens(in);
+    } else if (IsSectionHeader(line)) {
+      out.WriteLine(in.raw());
+      inSection = false;
+    } else if (!line.starts_with(canonicalKey)) {
+      out.WriteLine(in.raw());
+    }
+  }
+}
+
+// The copying rule of DeleteIniSection: a matching header starts dropping
+// lines; another header or an empty line stops it and is kept.
+void CopyDroppingSection(IniLines& in, plat::TextFile& out, const ShortString& section) {
+  const SectionHeader header(section);
+  const ShortString name = Normalized(section);
+  const std::size_t star = name.find('*');
+  const ShortString prefix = "[" + name.substr(0, star);
+  bool dropping = false;
+  while (in.Next()) {
+    const ShortString& line = in.canonical();
+    const bool matches =
+        star == ShortString::npos ? header.Opens(in) : IsSectionHeader(line) && line.starts_with(prefix);
+    if (matches) {
+      dropping = true;
+    } else if (!dropping || line.empty() || IsSectionHeader(line)) {
+      dropping = false;
+      out.WriteLine(in.raw());
+    }
+  }
+}
+
+// True when the file can be opened; the probe's box tells the user otherwise.
+bool ProbedWithMessages(const ShortString& path) { return ProbeFile(path, true, false) == 0; }
+
+}  // namespace
+
+void WriteIniString(const ShortString& section, const ShortString& key, const ShortString& value,
+                    const ShortString& fileName) {
+  const ShortString path = IniFileName(fileName);
+  const int probe = ProbeFile(path, false, false);
+  if (probe == plat::kAccessDenied) {
+    const ShortString text = "\"File access denied!\r\nCan not open " + IniName;
+    ShowMessageBox(text.substr(0, 46), "I/O Error #5", plat::MB_OK | plat::MB_ICONHAND);
+    return;
+  }
+  if (probe > plat::kFileNotFound) {
+    ProbeFile(path, true, false);  // its box tells what is wrong
+    return;
+  }
+  if (probe != 0) {
+    plat::TextFile created(plat::Win32());
+    plat::CheckIo(created.Rewrite(path), "Rewrite(" + path.str() + ")");
+    created.Close();
+  }
+  RewriteIniFile(path, [&](IniLines& in, plat::TextFile& out) { CopySettingKey(in, out, section, key, value); });
+}
+
+void AppendIniKey(const ShortString& section, const ShortString& key, const ShortString& value,
+                  const ShortString& fileName) {
+  const ShortString path = IniFileName(fileName);
+  if (!ProbedWithMessages(path)) return;
+  bool found = false;
+  RewriteIniFile(path, [&](IniLines& in, plat::TextFile& out) {
+    found = CopyAppendingKey(in, out, section, KeyLine(key, value));
+  });
+  if (!found) WriteIniString(section, key, value, fileName);
+}
+
+void DeleteIniKey(const ShortString& section, const ShortString& key, const ShortString& fileName) {
+  const ShortString path = IniFileName(fileName);
+  if (!ProbedWithMessages(path)) return;
+  RewriteIniFile(path, [&](IniLines& in, plat::TextFile& out) { CopyDroppingKey(in, out, section, key); });
+}
+
+void DeleteIniSection(const ShortString& section, const ShortString& fileName) {
+  const ShortString path = IniFileName(fileName);
+  if (!ProbedWithMessages(path)) return;
+  RewriteIniFile(path, [&](IniLines& in, plat::TextFile& out) { CopyDroppingSection(in, out, section); });
+}

@@ -1,0 +1,176 @@
+// The rewrite cycle's replacement of an INI file: the file holds its old or
+// its new content in full at every moment, keeps its owner and permissions,
+// is not replaced while another program keeps it from being written, and no
+// temporary file is left behind.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <ctime>
+#include <string>
+#include <vector>
+
+#include "common/file_utilities.h"
+#include "common/gemevar.h"
+#include "common/ini_file.h"
+#include "common/time_helpers.h"
+#include "platform/dos_error.h"
+#include "platform/dos_time.h"
+#include "platform/file_services.h"
+#include "platform/host_calls.h"
+#include "platform/io_error.h"
+#include "tests/support/child_process.h"
+#include "tests/support/dos_tree.h"
+
+using testing_support::ChildProcess;
+using testing_support::DosTree;
+
+namespace {
+
+// An INI file of many sections, large enough to be written in several blocks.
+std::string LargeIni() {
+  std::string text;
+  for (int i = 0; i < 4000; ++i) {
+    text += "[Gate" + std::to_string(i) + "]\r\nGATENAME=gate" + std::to_string(i) + ".example\r\n";
+    text += "DIR=C:\\QEL3\\GATES\\G" + std::to_string(i) + "\r\n\r\n";
+  }
+  return text + "[Launch]\r\nWaitInt=5\r\n";
+}
+
+// What WriteIniString makes of the file when nothing goes wrong.
+std::string WrittenWithoutFault(const std::string& before, const char* section, const char* key, const char* value) {
+  DosTree tree;
+  tree.Write("QEL3.INI", before);
+  WriteIniString(section, key, value, "C:\\QEL3.INI");
+  return tree.Read("QEL3.INI");
+}
+
+bool TemporaryLeft(const DosTree& tree) { return tree.Exists("QELINI.$$$") || tree.Exists("QEL3/QELINI.$$$"); }
+
+struct stat HostStatus(const std::string& hostPath) {
+  struct stat st {};
+  EXPECT_EQ(::stat(hostPath.c_str(), &st), 0);
+  return st;
+}
+
+}  // namespace
+
+TEST(IniRewrite, AProtectedFileIsRewrittenWithItsOwnerAndPermissions) {
+  DosTree tree;
+  tree.Write("QEL3/QEL3.INI", "[Launch]\r\nWaitInt=5\r\n");
+  const std::string host = tree.Host("QEL3/QEL3.INI");
+  ASSERT_EQ(::chmod(host.c_str(), 0640), 0);
+  SetFileDate("C:\\QEL3\\QEL3.INI", plat::PackDosTime({1997, 3, 1, 10, 0, 0}));
+  ASSERT_EQ(plat::Win32().SetAttributes("C:\\QEL3\\QEL3.INI", plat::kAttrReadOnly | plat::kAttrHidden | plat::kAttrSystem),
+            0);
+  const bool root = ::geteuid() == 0;
+  if (root) {
+    ASSERT_EQ(::chown(host.c_str(), 1234, 4321), 0);
+  }
+  // The launcher keeps the installation directory current and names the file bare.
+  InstallDir = "C:\\QEL3";
+  ASSERT_EQ(ChangeDir(InstallDir), 0);
+  const std::time_t before = std::time(nullptr);
+
+  WriteIniString("Launch", "WaitInt", "7", IniName);
+
+  EXPECT_EQ(tree.Read("QEL3/QEL3.INI"), "[Launch]\r\nWaitInt=7\r\n");
+  std::uint8_t attributes = 0xFF;
+  ASSERT_EQ(plat::Win32().GetAttributes("C:\\QEL3\\QEL3.INI", attributes), 0);
+  EXPECT_EQ(attributes, plat::kAttrNormal);
+  const struct stat st = HostStatus(host);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);  // the read-only attribute gave the owner's write bit back
+  if (root) {
+    EXPECT_EQ(st.st_uid, 1234u);
+    EXPECT_EQ(st.st_gid, 4321u);
+  }
+  const std::time_t stamp = plat::HostTimeFromDos(static_cast<std::uint32_t>(GetFileDate("C:\\QEL3\\QEL3.INI")));
+  EXPECT_GE(stamp, before - 2);  // the time of the write, in two-second steps
+  EXPECT_LE(stamp, std::time(nullptr));
+  EXPECT_FALSE(TemporaryLeft(tree));
+  InstallDir.clear();
+}
+
+TEST(IniRewrite, AFileThatAnotherProgramKeepsFromWritingIsNotReplaced) {
+  struct Case {
+    const char* what;
+    const char* holderMode;
+    int code;  // of the run-time error; 0: written
+  } cases[] = {
+      {"read, deny write", "0x20", plat::kAccessDenied},
+      {"read/write, deny write", "0x22", plat::kAccessDenied},
+      {"read, deny none", "0x40", 0},
+  };
+  for (const Case& c : cases) {
+    DosTree tree;
+    const std::string old = "[Launch]\r\nWaitInt=5\r\n";
+    tree.Write("QEL3.INI", old);
+    ChildProcess holder(SHARE_HOLDER, {"C:\\QEL3.INI", c.holderMode});
+    ASSERT_EQ(holder.ReadLine(), "opened");
+    int code = 0;
+    try {
+      WriteIniString("Launch", "WaitInt", "7", "C:\\QEL3.INI");
+    } catch (const plat::RuntimeIoError& e) {
+      code = e.code();
+    }
+    EXPECT_EQ(code, c.code) << c.what;
+    EXPECT_EQ(tree.Read("QEL3.INI"), c.code == 0 ? "[Launch]\r\nWaitInt=7\r\n" : old) << c.what;
+    EXPECT_FALSE(TemporaryLeft(tree)) << c.what;
+  }
+}
+
+TEST(IniRewrite, AFullDiskInTheMiddleOfTheWriteLeavesTheOldFile) {
+  DosTree tree;
+  const std::string old = LargeIni();
+  tree.Write("QEL3.INI", old);
+  plat::ScopedHostCall full(&plat::HostCalls::write, +[](int fd, const void* buffer, std::size_t n) -> ssize_t {
+    static int calls = 0;
+    if (++calls == 3) {
+      errno = ENOSPC;
+      return -1;
+    }
+    return plat::RealHost().write(fd, buffer, n);
+  });
+  try {
+    WriteIniString("Launch", "WaitInt", "7", "C:\\QEL3.INI");
+    FAIL() << "no run-time error";
+  } catch (const plat::RuntimeIoError& e) {
+    EXPECT_EQ(e.code(), plat::kWriteFault);
+    EXPECT_EQ(e.place(), "Write(C:\\QELINI.$$$)");
+  }
+  EXPECT_EQ(tree.Read("QEL3.INI"), old);
+  EXPECT_FALSE(TemporaryLeft(tree));
+}
+
+TEST(IniRewrite, AKillAtAnyMomentLeavesTheOldOrTheNewContentInFull) {
+  const std::string old = LargeIni();
+  const std::string written = WrittenWithoutFault(old, "Launch", "WaitInt", "7");
+  ASSERT_NE(written, old);
+  struct Case {
+    const char* call;
+    const char* n;
+    bool killed;
+    bool newContent;
+  } cases[] = {
+      {"write", "1", true, false},     // the first block of the new content
+      {"write", "4", true, false},     // its last block
+      {"fsync", "1", true, false},     // the new content complete, not yet in place
+      {"rename", "1", true, true},     // in place
+      {"write", "1000", false, true},  // no kill
+  };
+  for (const Case& c : cases) {
+    const std::string what = std::string(c.call) + " " + c.n;
+    DosTree tree;
+    tree.Write("QEL3/QEL3.INI", old);
+    ChildProcess writer(INI_WRITE_CHILD, {"C:\\QEL3\\QEL3.INI", "Launch", "WaitInt", "7", c.call, c.n});
+    EXPECT_EQ(writer.ReadLine(), c.killed ? "" : "done") << what;
+    EXPECT_EQ(writer.Wait(), c.killed ? 128 + 9 : 0) << what;
+    EXPECT_TRUE(tree.Read("QEL3/QEL3.INI") == (c.newContent ? written : old)) << what;
+    // The next write goes through, over whatever a killed one left beside the file.
+    WriteIniString("Launch", "WaitInt", "7", "C:\\QEL3\\QEL3.INI");
+    EXPECT_TRUE(tree.Read("QEL3/QEL3.INI") == written) << what;
+    EXPECT_FALSE(TemporaryLeft(tree)) << what;
+  }
+}

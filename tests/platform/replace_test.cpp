@@ -1,0 +1,143 @@
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/dos_error.h"
+#include "platform/file_services.h"
+#include "platform/host_calls.h"
+#include "tests/support/child_process.h"
+#include "tests/support/dos_tree.h"
+
+using plat::Dos;
+using testing_support::ChildProcess;
+using testing_support::DosTree;
+
+namespace {
+
+mode_t ModeOf(const std::string& hostPath) {
+  struct stat st {};
+  EXPECT_EQ(::stat(hostPath.c_str(), &st), 0);
+  return st.st_mode & 07777;
+}
+
+}  // namespace
+
+TEST(Replace, PutsTheNewContentInPlaceWithTheOldFilesIdentity) {
+  DosTree tree;
+  tree.Write("QEL3.INI", "old\r\n");
+  tree.Write("NEW.$$$", "new\r\n");
+  ASSERT_EQ(::chmod(tree.Host("QEL3.INI").c_str(), 0640), 0);
+  ASSERT_EQ(Dos().SetAttributes("C:\\QEL3.INI", plat::kAttrHidden), 0);
+  const bool root = ::geteuid() == 0;
+  if (root) {
+    ASSERT_EQ(::chown(tree.Host("QEL3.INI").c_str(), 1234, 4321), 0);
+  }
+
+  ASSERT_EQ(Dos().Replace("C:\\NEW.$$$", "C:\\qel3.ini"), plat::kOk);
+  EXPECT_EQ(tree.Read("QEL3.INI"), "new\r\n");  // the existing spelling stays
+  EXPECT_FALSE(tree.Exists("NEW.$$$"));
+  EXPECT_FALSE(tree.Exists("qel3.ini"));
+  EXPECT_EQ(ModeOf(tree.Host("QEL3.INI")), 0640u);
+  std::uint8_t attributes = 0;
+  ASSERT_EQ(Dos().GetAttributes("C:\\QEL3.INI", attributes), 0);
+  EXPECT_EQ(attributes, plat::kAttrHidden);
+  if (root) {
+    struct stat st {};
+    ASSERT_EQ(::stat(tree.Host("QEL3.INI").c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, 1234u);
+    EXPECT_EQ(st.st_gid, 4321u);
+  }
+}
+
+TEST(Replace, AMissingTargetMakesItARename) {
+  DosTree tree;
+  tree.Write("NEW.$$$", "new");
+  ASSERT_EQ(Dos().Replace("C:\\NEW.$$$", "C:\\QEL3.INI"), plat::kOk);
+  EXPECT_EQ(tree.Read("QEL3.INI"), "new");
+  EXPECT_FALSE(tree.Exists("NEW.$$$"));
+}
+
+TEST(Replace, IsRefusedWhereAnOpenForWritingWouldBe) {
+  struct Case {
+    const char* what;
+    std::uint8_t holderMode;  // an open mode another process holds the target with; 0: none
+    bool readOnlyTarget;
+    const char* target;
+    int code;
+  } cases[] = {
+      {"another process denies writing", 0x20 /* read, deny write */, false, "C:\\QEL3.INI", plat::kAccessDenied},
+      {"another process denies everything", 0x10 /* read, deny all */, false, "C:\\QEL3.INI", plat::kAccessDenied},
+      {"a read-only target", 0, true, "C:\\QEL3.INI", plat::kAccessDenied},
+      {"a write-protected drive", 0, false, "D:\\QEL3.INI", plat::kAccessDenied},
+      {"a directory as target", 0, false, "C:\\DIR", plat::kAccessDenied},
+      {"another process reads, denying nothing", 0x40 /* read, deny none */, false, "C:\\QEL3.INI", plat::kOk},
+  };
+  for (const Case& c : cases) {
+    DosTree tree("D=%ROOT%:ro");
+    tree.Write("QEL3.INI", "old");
+    tree.Write("NEW.$$$", "new");
+    tree.MakeDir("DIR");
+    if (c.readOnlyTarget) {
+      ASSERT_EQ(Dos().SetAttributes("C:\\QEL3.INI", plat::kAttrReadOnly), 0);
+    }
+    std::unique_ptr<ChildProcess> holder;
+    if (c.holderMode != 0) {
+      holder = std::make_unique<ChildProcess>(SHARE_HOLDER,
+                                              std::vector<std::string>{"C:\\QEL3.INI", std::to_string(c.holderMode)});
+      ASSERT_EQ(holder->ReadLine(), "opened");
+    }
+    EXPECT_EQ(Dos().Replace("C:\\NEW.$$$", c.target), c.code) << c.what;
+    EXPECT_EQ(tree.Read("QEL3.INI"), c.code == plat::kOk ? "new" : "old") << c.what;
+    EXPECT_EQ(tree.Exists("NEW.$$$"), c.code != plat::kOk) << c.what;
+  }
+}
+
+TEST(Replace, AHostFailureLeavesBothFiles) {
+  struct Case {
+    const char* what;
+    bool failSync;
+    int code;
+  } cases[] = {
+      {"the new content cannot be forced to the disk", true, plat::kWriteFault},
+      {"the rename fails", false, plat::kAccessDenied},
+  };
+  for (const Case& c : cases) {
+    DosTree tree;
+    tree.Write("QEL3.INI", "old");
+    tree.Write("NEW.$$$", "new");
+    int code;
+    if (c.failSync) {
+      plat::ScopedHostCall fault(&plat::HostCalls::fsync, +[](int) {
+        errno = EIO;
+        return -1;
+      });
+      code = Dos().Replace("C:\\NEW.$$$", "C:\\QEL3.INI");
+    } else {
+      plat::ScopedHostCall fault(&plat::HostCalls::rename, +[](const char*, const char*) {
+        errno = EBUSY;
+        return -1;
+      });
+      code = Dos().Replace("C:\\NEW.$$$", "C:\\QEL3.INI");
+    }
+    EXPECT_EQ(code, c.code) << c.what;
+    EXPECT_EQ(tree.Read("QEL3.INI"), "old") << c.what;
+    EXPECT_EQ(tree.Read("NEW.$$$"), "new") << c.what;
+  }
+}
+
+TEST(Replace, ALinkInPlaceOfTheTargetIsFollowed) {
+  DosTree tree;
+  tree.Write("REAL/QEL3.INI", "old");
+  tree.Write("NEW.$$$", "new");
+  std::filesystem::create_symlink(tree.Host("REAL/QEL3.INI"), tree.Host("QEL3.INI"));
+  ASSERT_EQ(Dos().Replace("C:\\NEW.$$$", "C:\\QEL3.INI"), plat::kOk);
+  EXPECT_TRUE(std::filesystem::is_symlink(tree.Host("QEL3.INI")));
+  EXPECT_EQ(tree.Read("REAL/QEL3.INI"), "new");
+}
