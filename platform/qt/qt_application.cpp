@@ -3,6 +3,7 @@
 #include "platform/file_services.h"
 #include "platform/message_pump.h"
 #include "platform/program_startup.h"
+#include "platform/qt/qt_text.h"
 #include "platform/ui_services.h"
 
 namespace plat {
@@ -32,7 +33,7 @@ GuiApplication* GuiApplication::Instance() { return g_instance; }
 
 void GuiApplication::SetTitle(std::string_view title) {
   title_ = ShortString(title);
-  setApplicationName(QString::fromStdString(ToUtf8(CodePage::kAnsi1252, title_.view())));
+  setApplicationName(QtTextOfAnsi(title_));
 }
 
 bool GuiApplication::ShowHelpFile(const ShortString& helpFile, int context) {
