@@ -4,14 +4,13 @@
 
 #include "common/path_helpers.h"
 #include "common/proc_variant.h"
-#include "common/time_helpers.h"
+#include "common/retry_denied.h"
 #include "platform/dos_error.h"
 #include "platform/file_services.h"
 #include "platform/io_error.h"
 
 namespace {
 
-constexpr std::uint32_t kDeniedRetryMs = 10'000;
 constexpr std::uint32_t kErrorBox = plat::MB_OK | plat::MB_ICONHAND;
 
 ShortString OpenFailureText(const ShortString& path, int code) {
@@ -46,11 +45,9 @@ int ProbeByFind(const ShortString& path, bool showMessages) {
 }
 
 int ProbeByOpen(const ShortString& path, bool showMessages) {
-  int code = 0;
-  RetryWhileDispatching(kDeniedRetryMs, [&] {
+  const int code = RetryWhileDenied([&] {
     plat::DosFile file;
-    code = plat::Win32().Open(path, plat::OpenMode(plat::Access::kRead, plat::Sharing::kCompatibility), file);
-    return code != plat::kAccessDenied;
+    return plat::Win32().Open(path, plat::OpenMode(plat::Access::kRead, plat::Sharing::kCompatibility), file);
   });
   if (code != 0 && showMessages) ShowMessageBox(OpenFailureText(path, code), "I/O error #" + std::to_string(code), kErrorBox);
   return code;

@@ -116,13 +116,22 @@ int FileServices::Open(const ShortString& path, OpenMode mode, DosFile& file) co
 }
 
 int FileServices::Create(const ShortString& path, OpenMode mode, DosFile& file) const {
+  return CreateFile(path, mode, file, false);
+}
+
+int FileServices::CreateNew(const ShortString& path, OpenMode mode, DosFile& file) const {
+  return CreateFile(path, mode, file, true);
+}
+
+int FileServices::CreateFile(const ShortString& path, OpenMode mode, DosFile& file, bool mustBeNew) const {
   if (file.IsOpen()) file.Close();
   ResolvedPath r;
   if (int e = ResolveDosPath(page_, path, PathNeed::kParentExists, r)) return e;
   if (r.drive->readOnly) return kAccessDenied;
+  if (r.exists && mustBeNew) return kFileExists;  // in any spelling
   if (r.exists && (S_ISDIR(r.st.st_mode) || IsReadOnlyFile(r.st))) return kAccessDenied;
   const bool program = IsProgramName(r.host);
-  const int fd = Host().open(r.host.c_str(), O_RDWR | O_CREAT, program ? 0777 : 0666);
+  const int fd = Host().open(r.host.c_str(), O_RDWR | O_CREAT | (mustBeNew ? O_EXCL : 0), program ? 0777 : 0666);
   if (fd < 0) return HostError(errno);
   struct stat st {};
   // The sharing rules are checked before the file is emptied: a denied

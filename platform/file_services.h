@@ -73,6 +73,10 @@ class FileServices {
   int Open(const ShortString& path, OpenMode mode, DosFile& file) const;
   // Creates a file, or empties an existing one, and opens it with mode.
   int Create(const ShortString& path, OpenMode mode, DosFile& file) const;
+  // Creates a file that must not exist yet (DOS create new): 80 when it
+  // does, also when another process creates it at the same moment, so that
+  // of several programs claiming one name exactly one succeeds.
+  int CreateNew(const ShortString& path, OpenMode mode, DosFile& file) const;
   int Delete(const ShortString& path) const;
   // Renames or moves a file or directory; the new name must not exist.
   int Rename(const ShortString& from, const ShortString& to) const;
@@ -117,6 +121,8 @@ class FileServices {
   bool DosPathOfHost(const std::string& hostPath, ShortString& path) const;
 
  private:
+  int CreateFile(const ShortString& path, OpenMode mode, DosFile& file, bool mustBeNew) const;
+
   CodePage page_;
 };
 

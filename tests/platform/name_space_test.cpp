@@ -151,6 +151,21 @@ TEST(NameSpace, NewFilesKeepTheSpellingOfTheProgram) {
   EXPECT_EQ(Dos().Open("U:\\MIXED.TXT", kRead, file), plat::kFileNotFound);  // one exact stat only
 }
 
+TEST(NameSpace, CreateNewClaimsANameOnlyOnce) {
+  DosTree tree;
+  tree.Write("QEL3/taken.sta", "keep");
+  plat::DosFile file, other;
+  EXPECT_EQ(Dos().CreateNew("C:\\QEL3\\TAKEN.STA", kReadWrite, file), plat::kFileExists);  // in any spelling
+  EXPECT_EQ(tree.Read("QEL3/taken.sta"), "keep");
+  ASSERT_EQ(Dos().CreateNew("C:\\QEL3\\FRESH.STA", kReadWrite, file), 0);
+  EXPECT_EQ(Dos().CreateNew("C:\\QEL3\\FRESH.STA", kReadWrite, other), plat::kFileExists);  // while it is open
+  std::size_t put = 0;
+  ASSERT_EQ(file.Write("new", 3, put), 0);
+  file.Close();
+  EXPECT_EQ(tree.Read("QEL3/FRESH.STA"), "new");
+  EXPECT_EQ(Dos().CreateNew("C:\\NOWHERE\\X.STA", kReadWrite, file), plat::kPathNotFound);
+}
+
 TEST(NameSpace, ReadOnlyFilesAndMediaRefuseWritesAlsoForRoot) {
   DosTree tree("R=%ROOT%/CD:ro");
   tree.Write("LOCKED.INI", "keep");

@@ -102,3 +102,16 @@ TEST(RecordFile, ReadsWholeRecordsAndFaultsPastTheEnd) {
   file.Close();
   EXPECT_EQ(tree.Read("S.STA"), std::string("\x00\x00\xFF\xFF\x07", 5));
 }
+
+TEST(RecordFile, RewriteNewLeavesATakenNameAlone) {
+  DosTree tree;
+  tree.Write("S.STA", "keep");
+  plat::RecordFile file(Dos(), 2);
+  EXPECT_EQ(file.RewriteNew("C:\\s.sta"), plat::kFileExists);
+  EXPECT_EQ(tree.Read("S.STA"), "keep");
+  ASSERT_EQ(file.RewriteNew("C:\\NEW.STA"), 0);
+  const std::int16_t records[2] = {0, 2};
+  file.Write(records, 2);
+  file.Close();
+  EXPECT_EQ(tree.Read("NEW.STA"), std::string("\x00\x00\x02\x00", 4));
+}

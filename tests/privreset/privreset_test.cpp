@@ -28,7 +28,7 @@ struct ProgramRun {
 // Runs privreset in the host directory dir of the tree.
 ProgramRun RunPrivreset(const DosTree& tree, const std::string& dir, const std::vector<std::string>& arguments = {}) {
   std::filesystem::current_path(tree.Host(dir));
-  ChildProcess program(std::string(std::getenv("QEL_BIN")) + "/privreset", arguments, true);
+  ChildProcess program(std::string(std::getenv("QEL_BIN")) + "/privreset", arguments, {.workDir = {}, .mergeStderr = true});
   std::string output;
   for (std::string line; !(line = program.ReadLine()).empty();) output += line + "\n";
   const int exitCode = program.Wait();

@@ -11,7 +11,8 @@
 
 namespace testing_support {
 
-ChildProcess::ChildProcess(const std::string& program, const std::vector<std::string>& arguments, bool withStderr) {
+ChildProcess::ChildProcess(const std::string& program, const std::vector<std::string>& arguments,
+                           const ChildOptions& options) {
   int in[2], out[2];
   if (::pipe2(in, O_CLOEXEC) != 0 || ::pipe2(out, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
   pid_ = ::fork();
@@ -19,7 +20,8 @@ ChildProcess::ChildProcess(const std::string& program, const std::vector<std::st
   if (pid_ == 0) {
     ::dup2(in[0], 0);
     ::dup2(out[1], 1);
-    if (withStderr) ::dup2(out[1], 2);
+    if (options.mergeStderr) ::dup2(out[1], 2);
+    if (!options.workDir.empty() && ::chdir(options.workDir.c_str()) != 0) ::_exit(126);
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(program.c_str()));
     for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
@@ -55,6 +57,18 @@ std::string ChildProcess::ReadLine() {
       return rest;
     }
     pending_.append(buffer, static_cast<std::size_t>(n));
+  }
+}
+
+std::string ChildProcess::ReadAll() {
+  std::string all;
+  all.swap(pending_);
+  char buffer[4096];
+  for (;;) {
+    const ssize_t n = ::read(fromChild_, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return all;
+    all.append(buffer, static_cast<std::size_t>(n));
   }
 }
 

@@ -9,18 +9,24 @@
 
 namespace testing_support {
 
+struct ChildOptions {
+  std::string workDir;       // host directory the child starts in; empty: the test's own
+  bool mergeStderr = false;  // the child's standard error goes to ReadLine too
+};
+
 class ChildProcess {
  public:
-  // Starts program with the arguments; the environment and the current
-  // directory are the test's own. With withStderr, what the child writes to
-  // standard error is read with its output.
-  ChildProcess(const std::string& program, const std::vector<std::string>& arguments, bool withStderr = false);
+  // Starts program with the arguments; the environment is the test's own.
+  ChildProcess(const std::string& program, const std::vector<std::string>& arguments,
+               const ChildOptions& options = {});
   ~ChildProcess();
   ChildProcess(const ChildProcess&) = delete;
   ChildProcess& operator=(const ChildProcess&) = delete;
 
   // The next line the child writes, without its line end; "" at its end.
   std::string ReadLine();
+  // Everything the child writes from here until it closes its output.
+  std::string ReadAll();
   void WriteLine(const std::string& line);
   // Closes the child's input, then waits for it; returns its exit status.
   int Wait();

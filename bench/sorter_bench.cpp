@@ -1,0 +1,206 @@
+// The sorter's throughput and memory. Prints, for 1 000 and 10 000 waiting
+// messages (3 recipients each over 10 gates), the messages per second of a
+// real qelsort run beside the floor: the bare host file operations the pass
+// needs (the look for earlier index files, opens, line reads, the INI file
+// read again per recipient, index appends, the work file and its deletion),
+// made directly with POSIX calls on an identical store. Then the peak
+// resident memory of a run over one message of 1 MB and of 100 MB.
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kGates = 10;
+constexpr int kRecipients = 3;
+
+struct Store {
+  std::string root;  // host directory that is C:
+  std::string install() const { return root + "/QEL3"; }
+};
+
+void WriteFile(const std::string& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::string Crlf(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& l : lines) text += l + "\r\n";
+  return text;
+}
+
+Store MakeTree() {
+  std::string tmpl = (fs::temp_directory_path() / "qelbench.XXXXXX").string();
+  if (::mkdtemp(tmpl.data()) == nullptr) std::exit(1);
+  Store s{tmpl};
+  fs::create_directories(s.install() + "/GATES/FILES");
+  std::string identity;
+  for (int c = 0; c < 256; ++c) identity.push_back(static_cast<char>(c));
+  WriteFile(s.install() + "/UNIX.ICV", identity);
+  WriteFile(s.install() + "/UNIX.OCV", identity);
+  std::vector<std::string> ini = {"[GENERAL]", "QELADMIN=POSTMASTER@G0.EXAMPLE", ""};
+  for (int g = 0; g < kGates; ++g) {
+    ini.insert(ini.end(), {"[GATE" + std::to_string(g) + "]", "DIR=GATES\\G" + std::to_string(g),
+                           "GATENAME=G" + std::to_string(g) + ".EXAMPLE", "PROGRAM=GATE" + std::to_string(g) + ".EXE",
+                           ""});
+    fs::create_directories(s.install() + "/GATES/G" + std::to_string(g));
+  }
+  WriteFile(s.install() + "/QEL3.INI", Crlf(ini));
+  return s;
+}
+
+void FillStore(const Store& s, int messages) {
+  std::mt19937 random(42);
+  char base[16];
+  for (int m = 0; m < messages; ++m) {
+    std::snprintf(base, sizeof base, "M%07d.", m);
+    std::vector<std::string> lines = {"101 SENDER@G1.EXAMPLE"};
+    for (int r = 0; r < kRecipients; ++r)
+      lines.push_back("201 USER" + std::to_string(r) + "@G" + std::to_string(random() % kGates) + ".EXAMPLE");
+    lines.insert(lines.end(), {"301 BENCH", "900 ONE LINE OF TEXT", "900 AND ANOTHER"});
+    const std::string stem = s.install() + "/GATES/FILES/" + base;
+    WriteFile(stem + "MSG", Crlf(lines));
+    WriteFile(stem + "STA", std::string("\0\0\3\0", 4));
+  }
+}
+
+double Seconds(std::chrono::steady_clock::time_point since) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
+}
+
+// Runs qelsort in the installation directory; returns its peak resident memory in KB.
+long RunSorter(const Store& s, const std::string& drives, const char* argument) {
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::setenv("QEL_DRIVES", drives.c_str(), 1);
+    if (::chdir(s.install().c_str()) != 0) ::_exit(126);
+    ::execl(QELSORT, QELSORT, argument, static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  int status = 0;
+  struct rusage usage {};
+  ::wait4(pid, &status, 0, &usage);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    std::fprintf(stderr, "qelsort failed with status %d\n", status);
+    std::exit(1);
+  }
+  return usage.ru_maxrss;
+}
+
+// The pass with plain host calls: what no implementation can do without.
+void Floor(const Store& s) {
+  const std::string files = s.install() + "/GATES/FILES/";
+  const std::string iniPath = s.install() + "/QEL3.INI";
+  std::vector<std::string> names;
+  DIR* dir = ::opendir(files.c_str());
+  while (struct dirent* e = ::readdir(dir)) {
+    const std::string n = e->d_name;
+    if (n.size() == 12 && n.ends_with(".MSG")) names.push_back(n.substr(0, 9));
+  }
+  ::closedir(dir);
+  std::vector<char> buffer(64 * 1024), ini(64 * 1024);
+  for (const std::string& base : names) {
+    struct stat st {};
+    for (int g = 0; g < kGates; ++g)
+      ::stat((s.install() + "/GATES/G" + std::to_string(g) + "/" + base + "IDX").c_str(), &st);
+    const int status = ::open((files + base + "STA").c_str(), O_RDWR);
+    const int message = ::open((files + base + "MSG").c_str(), O_RDONLY);
+    const int work = ::open((files + base + "$$$").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+    const ssize_t got = ::read(message, buffer.data(), buffer.size());
+    std::string header;
+    short lineNo = 0;
+    for (ssize_t at = 0; at < got;) {
+      ssize_t end = at;
+      while (end < got && buffer[end] != '\r') ++end;
+      const std::string line(buffer.data() + at, buffer.data() + end);
+      at = end + 2;
+      ++lineNo;
+      if (line >= "900") break;
+      header += line + "\r\n";
+      if (line[0] != '2') continue;
+      const int iniFile = ::open(iniPath.c_str(), O_RDONLY);
+      if (::read(iniFile, ini.data(), ini.size()) < 0) std::exit(1);
+      ::close(iniFile);
+      const std::string gate = line.substr(line.find('@') + 2, 1);
+      const int index = ::open((s.install() + "/GATES/G" + gate + "/" + base + "IDX").c_str(), O_RDWR | O_CREAT, 0666);
+      ::lseek(index, 0, SEEK_END);
+      if (::write(index, &lineNo, 2) != 2) std::exit(1);
+      ::close(index);
+    }
+    if (::write(work, header.data(), header.size()) < 0) std::exit(1);
+    ::close(work);
+    ::close(message);
+    ::unlink((files + base + "$$$").c_str());
+    short outstanding = 0;
+    if (::pread(status, &outstanding, 2, 2) != 2) std::exit(1);
+    ::close(status);
+  }
+}
+
+void Throughput(int messages, const char* policy, double& sorterSeconds) {
+  Store sorted = MakeTree();
+  FillStore(sorted, messages);
+  Store bare = MakeTree();
+  FillStore(bare, messages);
+  ::sync();  // neither run pays for writing back the other's store
+  const auto start = std::chrono::steady_clock::now();
+  RunSorter(sorted, "C=" + sorted.root + policy, "*");
+  sorterSeconds = Seconds(start);
+
+  ::sync();
+  const auto floorStart = std::chrono::steady_clock::now();
+  Floor(bare);
+  const double floorSeconds = Seconds(floorStart);
+  std::printf("%6d messages, case policy %-6s  qelsort %8.0f msg/s   floor %8.0f msg/s   ratio %5.1f\n", messages,
+              *policy ? policy + 1 : "mixed", messages / sorterSeconds, messages / floorSeconds,
+              sorterSeconds / floorSeconds);
+  fs::remove_all(sorted.root);
+  fs::remove_all(bare.root);
+}
+
+void Memory(long megabytes) {
+  Store s = MakeTree();
+  // Half of it one header line far beyond 255 characters, half message text.
+  const std::string stem = s.install() + "/GATES/FILES/M0000001.";
+  {
+    std::ofstream out(stem + "MSG", std::ios::binary);
+    out << "101 SENDER@G1.EXAMPLE\r\n201 USER@G2.EXAMPLE\r\n301 ";
+    const std::string block(1 << 20, 'x');
+    for (long i = 0; i < megabytes / 2; ++i) out << block;
+    out << "\r\n";
+    const std::string text = "900 " + std::string(1000, 'y') + "\r\n";
+    for (long i = 0; i < megabytes * 1024 / 2; ++i) out << text;
+  }
+  WriteFile(stem + "STA", std::string("\0\0\1\0", 4));
+  const long peakKb = RunSorter(s, "C=" + s.root, "*");
+  std::printf("peak resident memory, one message of %4ld MB: %6ld KB\n", megabytes, peakKb);
+  fs::remove_all(s.root);
+}
+
+}  // namespace
+
+int main() {
+  for (const char* policy : {"", ":upper"}) {
+    double small = 0, large = 0;
+    Throughput(1000, policy, small);
+    Throughput(10000, policy, large);
+    std::printf("        10 000 messages took %.1f times as long as 1 000\n", large / small);
+  }
+  Memory(1);
+  Memory(100);
+}

@@ -1,0 +1,16 @@
+// The process environment as a DOS or Windows program sees its environment
+// block: the entries "NAME=value" in order, in the program's code page.
+#pragma once
+
+#include <vector>
+
+#include "platform/codepage.h"
+#include "platform/short_string.h"
+
+namespace plat {
+
+// Each entry is cut at 255 characters; characters the code page cannot show
+// appear as "?".
+std::vector<ShortString> EnvironmentEntries(CodePage page);
+
+}  // namespace plat

@@ -1,0 +1,143 @@
+#include <QApplication>
+#include <QString>
+
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "platform/codepage.h"
+#include "platform/qt/qt_message_box_backend.h"
+#include "platform/qt/qt_message_boxes.h"
+
+namespace plat {
+namespace {
+
+constexpr int kIdAbort = 3;
+constexpr int kIdRetry = 4;
+constexpr int kIdIgnore = 5;
+
+// The buttons of each MB_ type, in Win32 order (MB_DEFBUTTONn picks the n-th).
+struct ButtonSet {
+  QMessageBox::StandardButton buttons[3];
+  int count;
+};
+constexpr ButtonSet kButtonSets[] = {
+    {{QMessageBox::Ok}, 1},                                           // MB_OK
+    {{QMessageBox::Ok, QMessageBox::Cancel}, 2},                      // MB_OKCANCEL
+    {{QMessageBox::Abort, QMessageBox::Retry, QMessageBox::Ignore}, 3},  // MB_ABORTRETRYIGNORE
+    {{QMessageBox::Yes, QMessageBox::No, QMessageBox::Cancel}, 3},    // MB_YESNOCANCEL
+    {{QMessageBox::Yes, QMessageBox::No}, 2},                         // MB_YESNO
+    {{QMessageBox::Retry, QMessageBox::Cancel}, 2},                   // MB_RETRYCANCEL
+};
+
+QMessageBox::Icon IconOf(std::uint32_t style) {
+  switch (style & MB_ICONMASK) {
+    case MB_ICONHAND: return QMessageBox::Critical;
+    case MB_ICONQUESTION: return QMessageBox::Question;
+    case MB_ICONEXCLAMATION: return QMessageBox::Warning;
+    case MB_ICONASTERISK: return QMessageBox::Information;
+    default: return QMessageBox::NoIcon;
+  }
+}
+
+// ANSI text as Qt shows it; a Windows line end is one line break.
+QString FromAnsi(const ShortString& text) {
+  std::string utf8 = ToUtf8(CodePage::kAnsi1252, text.view());
+  for (std::size_t at; (at = utf8.find("\r\n")) != std::string::npos;) utf8.erase(at, 1);
+  return QString::fromStdString(utf8);
+}
+
+bool IsHeadless(std::string_view platform) { return platform == "offscreen" || platform == "minimal"; }
+
+const char* Env(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr && *value != '\0' ? value : nullptr;
+}
+
+// The platforms Qt is asked to try, ending with "minimal": when no desktop can
+// be reached, Qt then comes up without one instead of ending the program.
+std::string PlatformList() {
+  std::string list;
+  if (const char* chosen = Env("QT_QPA_PLATFORM")) {
+    list = chosen;
+  } else {
+    if (Env("WAYLAND_DISPLAY") != nullptr) list += "wayland;";
+    if (Env("DISPLAY") != nullptr) list += "xcb;";
+  }
+  if (!list.empty() && list.back() != ';') list += ';';
+  return list + "minimal";
+}
+
+// Qt's complaints about a desktop it cannot reach would only bury the
+// report that the box is about to make.
+void Quiet(QtMsgType, const QMessageLogContext&, const QString&) {}
+
+// The program's application object, created on first need; false when Qt
+// came up without a desktop.
+bool EnsureApplication() {
+  if (QCoreApplication::instance() == nullptr) {
+    static std::string platforms = PlatformList();
+    static char program[] = "qel", option[] = "-platform";
+    static char* argv[] = {program, option, platforms.data(), nullptr};
+    static int argc = 3;
+    const QtMessageHandler previous = qInstallMessageHandler(Quiet);
+    static QApplication application(argc, argv);
+    qInstallMessageHandler(previous);
+  }
+  return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr &&
+         !IsHeadless(QGuiApplication::platformName().toStdString());
+}
+
+}  // namespace
+
+std::unique_ptr<QMessageBox> BuildQtMessageBox(const ShortString& text, const ShortString& caption,
+                                               std::uint32_t style) {
+  auto box = std::make_unique<QMessageBox>();
+  box->setIcon(IconOf(style));
+  box->setWindowTitle(FromAnsi(caption));
+  box->setText(FromAnsi(text));
+  const std::uint32_t type = style & MB_TYPEMASK;
+  const ButtonSet& set = kButtonSets[type < std::size(kButtonSets) ? type : 0];
+  QMessageBox::StandardButtons buttons;
+  for (int i = 0; i < set.count; ++i) buttons |= set.buttons[i];
+  box->setStandardButtons(buttons);
+  const std::uint32_t index = (style & MB_DEFMASK) >> 8;
+  box->setDefaultButton(set.buttons[index < static_cast<std::uint32_t>(set.count) ? index : 0]);
+  // Without an owner window every box is modal for the whole program; a
+  // system-modal one also stays above every other window.
+  box->setWindowModality(Qt::ApplicationModal);
+  if ((style & MB_SYSTEMMODAL) != 0) box->setWindowFlag(Qt::WindowStaysOnTopHint);
+  return box;
+}
+
+int Win32Result(QMessageBox::StandardButton button) {
+  switch (button) {
+    case QMessageBox::Ok: return IDOK;
+    case QMessageBox::Cancel: return IDCANCEL;
+    case QMessageBox::Abort: return kIdAbort;
+    case QMessageBox::Retry: return kIdRetry;
+    case QMessageBox::Ignore: return kIdIgnore;
+    case QMessageBox::Yes: return IDYES;
+    case QMessageBox::No: return IDNO;
+    default: return IDCANCEL;
+  }
+}
+
+int QtMessageBoxBackend::Show(const ShortString& text, const ShortString& caption, std::uint32_t style) {
+  const std::unique_ptr<QMessageBox> box = BuildQtMessageBox(text, caption, style);
+  return Win32Result(static_cast<QMessageBox::StandardButton>(box->exec()));
+}
+
+bool DisplayAvailable() {
+  if (const char* chosen = Env("QT_QPA_PLATFORM"); chosen != nullptr && IsHeadless(chosen)) return false;
+  return Env("DISPLAY") != nullptr || Env("WAYLAND_DISPLAY") != nullptr;
+}
+
+bool UseQtMessageBoxesIfDisplay() {
+  if (!DisplayAvailable() || !EnsureApplication()) return false;
+  static QtMessageBoxBackend backend;
+  SetMessageBoxBackend(&backend);
+  return true;
+}
+
+}  // namespace plat

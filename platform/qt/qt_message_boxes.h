@@ -1,0 +1,19 @@
+// Message boxes on the desktop for the Windows programs: a backend of the
+// layer's ShowMessageBox that shows a Qt message box. This header holds no
+// Qt type, so that the programs' own code never includes Qt.
+#pragma once
+
+namespace plat {
+
+// True when a desktop can show a box: DISPLAY or WAYLAND_DISPLAY is set and
+// QT_QPA_PLATFORM does not ask for the offscreen or the minimal platform.
+bool DisplayAvailable();
+
+// Installs the Qt backend when a display is available and Qt can reach it,
+// creating the application object when the program has none yet. Returns
+// whether boxes now go to the desktop; when not, they keep going to standard
+// error, so that a program never waits on a box that nobody can see.
+// Unattended mode still wins inside ShowMessageBox.
+bool UseQtMessageBoxesIfDisplay();
+
+}  // namespace plat

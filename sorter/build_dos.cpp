@@ -1,0 +1,28 @@
+// The DOS build (qelsort): names go to DOS as they are, the command
+// interpreter comes from COMSPEC=, and a fatal failure is a run-time error
+// line on the console.
+#include "common/canonical.h"
+#include "platform/environment.h"
+#include "sorter/build.h"
+
+namespace sorter {
+
+plat::CodePage BuildCodePage() { return plat::CodePage::kOem850; }
+
+ShortString ToDosName(const ShortString& name) { return name; }
+ShortString FromDosName(const ShortString& name) { return name; }
+
+ShortString FindCommandShell() {
+  // The environment block is matched in canonical form, so that an entry
+  // written "comspec = ..." counts too; the last entry that matches wins.
+  ShortString shell;
+  for (ShortString entry : plat::EnvironmentEntries(plat::CodePage::kOem850)) {
+    NormalizeKey(entry);
+    if (entry.starts_with("COMSPEC=")) shell = entry.substr(8);
+  }
+  return shell;
+}
+
+int ReportFatalError(const plat::RuntimeIoError& error) { return plat::ReportRuntimeError(error); }
+
+}  // namespace sorter

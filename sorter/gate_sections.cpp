@@ -1,0 +1,64 @@
+#include "sorter/gate_sections.h"
+
+#include "common/canonical.h"
+#include "platform/dos_error.h"
+#include "sorter/address.h"
+#include "sorter/sorter_files.h"
+
+namespace sorter {
+namespace {
+
+ShortString NextCanonicalLine(plat::TextFile& ini) { return Normalized(ini.ReadLine()); }
+
+ShortString GateNameOf(const ShortString& line) {
+  ShortString name = line.substr(9);
+  if (const std::size_t brace = name.find('{'); brace != ShortString::npos) name.truncate(brace);
+  if (name.empty()) name = "NONE";
+  CutAtBrace(name);
+  return name;
+}
+
+}  // namespace
+
+void LoadGateDirTable(SorterState& state) {
+  state.gateDirTable.clear();
+  plat::TextFile ini(plat::Dos());
+  if (state.config.iniPath.empty() || ResetText(ini, state.config.iniPath) != 0) return;
+  // Every DIR= line counts, however many the file has: a gate left out here
+  // would let its messages be distributed twice.
+  while (!ini.Eof()) {
+    const ShortString line = NextCanonicalLine(ini);
+    if (line.starts_with("DIR=")) state.gateDirTable.push_back(line.substr(4));
+  }
+  ini.Close();
+}
+
+ShortString FindGateDirectory(const SorterConfig& config, const ShortString& key) {
+  if (config.iniPath.empty()) plat::ThrowIoError(plat::kFileNotFound, "Reset(QEL3.INI)");
+  plat::TextFile ini(plat::Dos());
+  CheckFileOperation(ResetText(ini, config.iniPath), "Reset", config.iniPath);
+  ShortString dir, current;
+  while (!ini.Eof() && current != key) {
+    const ShortString line = NextCanonicalLine(ini);
+    if (line.starts_with("[")) dir.clear();
+    if (line.starts_with("DIR=")) dir = line.substr(4);
+    current = line.starts_with("GATENAME=") ? GateNameOf(line) : ShortString();
+  }
+  if (current != key) {
+    dir.clear();
+  } else if (dir.empty()) {
+    // The section names its directory after GATENAME=.
+    while (!ini.Eof()) {
+      const ShortString line = NextCanonicalLine(ini);
+      if (line.empty()) break;
+      if (line.starts_with("DIR=")) {
+        dir = line.substr(4);
+        break;
+      }
+    }
+  }
+  ini.Close();
+  return dir;
+}
+
+}  // namespace sorter

@@ -1,0 +1,55 @@
+// The files of a message in the store GATES\FILES and of the gates. A message
+// is handed around as its base: the eight-character name and its "."; the
+// extensions MSG, STA, $$$ and IDX are appended to it.
+//
+// Lines of M.MSG are a three-character code, a blank and the value from the
+// fifth character. The header is every line before the first one that is
+// "900" or greater (byte-wise; a prefix is the smaller), the end of the file
+// reading as "999". Status and index files hold 16-bit little-endian records.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/record_file.h"
+#include "platform/text_file.h"
+#include "sorter/sorter_state.h"
+
+namespace sorter {
+
+// RootDir\GATES\FILES\ + name.
+ShortString StoreFile(const SorterConfig& config, const ShortString& name);
+// The base's file in the store: StoreFile(base + extension).
+inline ShortString MessageFile(const SorterConfig& config, const ShortString& base, const char* extension) {
+  return StoreFile(config, base + extension);
+}
+// D\ + base + "IDX": the index file of a message in a gate directory.
+inline ShortString IndexFile(const ShortString& gateDir, const ShortString& base) {
+  return gateDir + "\\" + base + "IDX";
+}
+
+// The next line of a message, cut at 255 characters; "999" at the end.
+ShortString ReadMessageLine(plat::TextFile& message);
+inline bool IsHeaderLine(const ShortString& line) { return line < ShortString("900"); }
+inline ShortString LineCode(const ShortString& line) { return line.substr(0, 3); }
+inline ShortString LineValue(const ShortString& line) { return line.substr(4); }
+// 201, 211, ... 291 and every code whose first character is 2 and third is 1.
+inline bool IsRecipientLine(const ShortString& line) {
+  return line.size() >= 3 && line[0] == '2' && line[2] == '1';
+}
+
+// True when an 802 value names a file directly inside GATES\FILES. The value
+// comes from a message, so a drive, a directory part or ".." must never make
+// the sorter touch a file elsewhere.
+bool IsStoreFileName(const ShortString& value);
+
+// Record 1 of an open status file: the recipient deliveries outstanding.
+std::int16_t ReadOutstanding(plat::RecordFile& status);
+void WriteOutstanding(plat::RecordFile& status, std::int16_t outstanding);
+
+// Appends a line number to D\M.IDX, creating D (one level) and the file when
+// they are missing; an existing index file is never emptied. A gate that
+// holds the file is waited for (up to 10 seconds). False when the entry
+// cannot be written: the run must stop.
+bool AppendIndexEntry(const ShortString& gateDir, const ShortString& base, std::uint16_t lineNo);
+
+}  // namespace sorter

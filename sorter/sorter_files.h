@@ -1,0 +1,43 @@
+// Every file, directory and search operation of the sorter goes through
+// here, so that each name reaches the DOS file services as the build must
+// hand it over (converted to OEM in the Windows build) and each name DOS
+// returns comes back in the build's character set. Results are DOS codes.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/file_services.h"
+#include "platform/io_error.h"
+#include "platform/open_mode.h"
+#include "platform/record_file.h"
+#include "platform/text_file.h"
+
+namespace sorter {
+
+// Read access that lets everyone else read and write: INI files, tables,
+// messages. Several sorters and the gates read them at once.
+constexpr plat::OpenMode kReadShared{plat::Access::kRead, plat::Sharing::kDenyNone};
+// Read and write, everyone else denied (open mode 18): the lock of a status
+// file, and the append to an index file.
+constexpr plat::OpenMode kExclusive{plat::Access::kReadWrite, plat::Sharing::kDenyAll};
+
+int ResetText(plat::TextFile& file, const ShortString& name, plat::OpenMode mode = kReadShared);
+int RewriteText(plat::TextFile& file, const ShortString& name);
+int ResetRecords(plat::RecordFile& file, const ShortString& name, plat::OpenMode mode);
+int RewriteRecords(plat::RecordFile& file, const ShortString& name, plat::OpenMode mode);
+int DeleteFile(const ShortString& name);
+int MakeDirectory(const ShortString& name);
+// True when the name exists; nothing is opened, so no one else's open is
+// disturbed by the look.
+bool FileExists(const ShortString& name);
+int FindFirst(const ShortString& pattern, std::uint8_t attributeMask, plat::FindState& search, ShortString& found);
+int FindNext(plat::FindState& search, ShortString& found);
+int CurrentDirectory(ShortString& directory);
+
+// Ends the run with the failure of an operation on a file that the run
+// cannot do without.
+inline void CheckFileOperation(int code, const char* operation, const ShortString& name) {
+  plat::CheckIo(code, std::string(operation) + "(" + name.str() + ")");
+}
+
+}  // namespace sorter

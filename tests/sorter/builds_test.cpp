@@ -1,0 +1,105 @@
+// Where the two builds differ: the character set of names, and how a
+// failure that ends the run is reported.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tests/sorter/gateway_tree.h"
+
+using sorter_testing::Build;
+using sorter_testing::GatewayTree;
+using sorter_testing::kBothBuilds;
+using sorter_testing::ProgramName;
+
+TEST(Builds, AccentedLettersInADirValueAreAnsiInTheWindowsBuildAndOemInTheDosBuild) {
+  struct Case {
+    Build build;
+    const char* hostDir;
+  } cases[] = {
+      {Build::kWindows, "GATES/CAF\xC3\x89"},    // ANSI C9 is É
+      {Build::kDos, "GATES/CAF\xE2\x95\x94"},    // OEM C9 is ╔
+  };
+  for (const Case& c : cases) {
+    GatewayTree tree;
+    tree.WriteIni({"[CAFE]", "DIR=GATES\\CAF\xC9", "GATENAME=cafe.example"});
+    tree.WriteMessage("M0000001.", {"201 a@cafe.example"}, 1);
+    EXPECT_EQ(tree.Run(c.build, {"*"}).status, 0) << ProgramName(c.build);
+    EXPECT_EQ(tree.Index(std::string(c.hostDir) + "/M0000001.IDX"), std::vector<std::int16_t>{1})
+        << ProgramName(c.build);
+    // The second run's check looks in the same place: no second entry.
+    EXPECT_EQ(tree.Run(c.build, {"*"}).status, 0) << ProgramName(c.build);
+    EXPECT_EQ(tree.Index(std::string(c.hostDir) + "/M0000001.IDX"), std::vector<std::int16_t>{1})
+        << ProgramName(c.build);
+  }
+}
+
+TEST(Builds, MessageNamesFoundBySearchReachTheirFilesInBothBuilds) {
+  for (Build build : kBothBuilds) {
+    GatewayTree tree("Gr\xC3\xBC\xC3\x9F");  // the installation directory "Grüß" too
+    tree.WriteIni({"[SMTP]", "DIR=GATES\\SMTP", "GATENAME=example.com"});
+    tree.WriteMessage("M\xC3\x9CLLER01.", {"201 a@example.com"}, 1);  // "MÜLLER01"
+    EXPECT_EQ(tree.Run(build, {"*"}).status, 0) << ProgramName(build);
+    EXPECT_EQ(tree.Index("GATES/SMTP/M\xC3\x9CLLER01.IDX"), std::vector<std::int16_t>{1}) << ProgramName(build);
+    EXPECT_FALSE(tree.Exists("GATES/FILES/M\xC3\x9CLLER01.$$$")) << ProgramName(build);
+  }
+}
+
+TEST(Builds, AFailureThatEndsTheRunIsReportedWithItsNumberAsExitStatus) {
+  struct Case {
+    const char* what;
+    void (*prepare)(const GatewayTree&);
+    std::vector<std::string> arguments;
+    int status;
+    const char* dosReport;
+  } cases[] = {
+      {"a missing character table",
+       [](const GatewayTree& t) { std::filesystem::remove(t.Host("UNIX.OCV")); }, {}, 2,
+       "Runtime error 2 at Reset(C:\\QEL3\\UNIX.OCV)\n"},
+      {"a short character table", [](const GatewayTree& t) { t.Write("UNIX.ICV", std::string(255, 'x')); }, {"*"},
+       100, "Runtime error 100 at Read(C:\\QEL3\\UNIX.ICV)\n"},
+      {"no message store", [](const GatewayTree& t) { std::filesystem::remove_all(t.Host("GATES")); }, {"*"}, 3,
+       "Runtime error 3 at FindFirst(GATES\\FILES\\*.MSG)\n"},
+      {"a recipient and no INI file",
+       [](const GatewayTree& t) {
+         std::filesystem::remove(t.Host("QEL3.INI"));
+         t.WriteMessage("M0000001.", {"201 a@example.com"}, 1);
+       },
+       {"*"}, 2, "Runtime error 2 at Reset(QEL3.INI)\n"},
+      {"a status file too short for its counter",
+       [](const GatewayTree& t) {
+         t.WriteMessage("M0000001.", {"201 a@nowhere"}, 1);
+         t.Write("GATES/FILES/M0000001.STA", "\x01\x00");
+       },
+       {"*"}, 100, "Runtime error 100 at Read(C:\\QEL3\\GATES\\FILES\\M0000001.STA)\n"},
+      {"a status file without its message",
+       [](const GatewayTree& t) { t.Write("GATES/FILES/M0000001.STA", testing_support::Records16({0, 1})); },
+       {"M0000001"}, 2, "Runtime error 2 at Reset(C:\\QEL3\\GATES\\FILES\\M0000001.MSG)\n"},
+  };
+  for (const Case& c : cases) {
+    for (Build build : kBothBuilds) {
+      GatewayTree tree;
+      tree.WriteIni({"[SMTP]", "DIR=GATES\\SMTP", "GATENAME=example.com"});
+      c.prepare(tree);
+      const auto run = tree.Run(build, c.arguments);
+      EXPECT_EQ(run.status, c.status) << c.what << " " << ProgramName(build);
+      EXPECT_EQ(run.output, build == Build::kDos ? std::string(c.dosReport)
+                                                 : "QELWSORT: I/O error " + std::to_string(c.status) + "\n")
+          << c.what << " " << ProgramName(build);
+    }
+  }
+}
+
+TEST(Builds, TheWindowsBuildNeverWaitsOnABoxThatNobodyCanSee) {
+  GatewayTree tree;
+  std::filesystem::remove(tree.Host("UNIX.OCV"));
+  // Not unattended: a display is named but cannot be reached, or there is none.
+  for (const char* display : {"DISPLAY=:97", "DISPLAY="}) {
+    const auto run = tree.Run(Build::kWindows, {"*"},
+                              {"/usr/bin/timeout", "20", "/usr/bin/env", "-u", "QEL_UNATTENDED", "-u",
+                               "WAYLAND_DISPLAY", "QT_QPA_PLATFORM=", display});
+    EXPECT_EQ(run.status, 2) << display << "\n" << run.output;
+    EXPECT_EQ(run.output, "QELWSORT: I/O error 2\n") << display;
+  }
+}
