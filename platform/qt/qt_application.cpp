@@ -1,8 +1,10 @@
 #include "platform/qt/qt_application.h"
 
 #include "platform/file_services.h"
+#include "platform/message_box.h"
 #include "platform/message_pump.h"
 #include "platform/program_startup.h"
+#include "platform/qt/qt_message_boxes.h"
 #include "platform/qt/qt_text.h"
 #include "platform/ui_services.h"
 
@@ -21,9 +23,11 @@ GuiApplication::GuiApplication(int argc, char** argv)
   g_instance = this;
   SetPump(&pump_);
   SetUiBackend(&ui_);
+  UseQtMessageBoxesIfDisplay();
 }
 
 GuiApplication::~GuiApplication() {
+  SetMessageBoxBackend(nullptr);
   SetUiBackend(nullptr);
   SetPump(nullptr);
   g_instance = nullptr;
@@ -43,20 +47,28 @@ bool GuiApplication::ShowHelpFile(const ShortString& helpFile, int context) {
 }
 
 int GuiApplication::Run(const std::function<void()>& createForms) {
+  terminated_ = false;
+  exitStatus_ = 0;
   try {
     createForms();
   } catch (const RuntimeIoError& error) {
     ShowException(error);
     return error.code();
   }
-  if (!terminated_) exec();
+  if (terminated_) {
+    removePostedEvents(this, QEvent::MetaCall);  // the end that no loop is left to take
+    return exitStatus_;
+  }
+  exec();
   return exitStatus_;
 }
 
 void GuiApplication::Terminate(int exitStatus) {
   terminated_ = true;
   exitStatus_ = exitStatus;
-  exit(exitStatus);
+  // As the quit message of Windows: the loop ends when it takes the next
+  // message, so the running handler finishes first.
+  QMetaObject::invokeMethod(this, [exitStatus] { exit(exitStatus); }, Qt::QueuedConnection);
 }
 
 void GuiApplication::ShowException(const RuntimeIoError& error) const { ReportIoErrorBox(error, title_, false); }

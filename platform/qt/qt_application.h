@@ -3,7 +3,9 @@
 // file, and the top-level handler: a run-time I/O error that escapes an
 // event handler is shown in the box "I/O error N" and the program goes on,
 // as the form library's handler does. For its lifetime it puts the layer's
-// Qt backends in place: the pump, beep, busy cursor and help viewer.
+// Qt backends in place: the pump, beep, busy cursor and help viewer, and the
+// Qt message boxes where a desktop can show them (elsewhere, and always in
+// unattended mode, boxes go to standard error and take their default button).
 //
 // The program's parameters are all its own: Qt is given none of them, so
 // that a parameter never turns into a Qt option; Qt takes its settings from

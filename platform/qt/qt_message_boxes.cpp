@@ -8,6 +8,7 @@
 #include "platform/codepage.h"
 #include "platform/qt/qt_message_box_backend.h"
 #include "platform/qt/qt_message_boxes.h"
+#include "platform/qt/qt_text.h"
 
 namespace plat {
 namespace {
@@ -40,12 +41,8 @@ QMessageBox::Icon IconOf(std::uint32_t style) {
   }
 }
 
-// ANSI text as Qt shows it; a Windows line end is one line break.
-QString FromAnsi(const ShortString& text) {
-  std::string utf8 = ToUtf8(CodePage::kAnsi1252, text.view());
-  for (std::size_t at; (at = utf8.find("\r\n")) != std::string::npos;) utf8.erase(at, 1);
-  return QString::fromStdString(utf8);
-}
+// A Windows line end is one line break.
+QString FromAnsi(const ShortString& text) { return QtTextOfAnsi(text).replace("\r\n", "\n"); }
 
 bool IsHeadless(std::string_view platform) { return platform == "offscreen" || platform == "minimal"; }
 

@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QCursor>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
 
@@ -15,9 +16,11 @@
 #include "platform/message_box.h"
 #include "platform/message_pump.h"
 #include "platform/qt/qt_application.h"
+#include "platform/qt/qt_message_box_backend.h"
 #include "platform/ui_services.h"
 #include "tests/support/dos_tree.h"
 #include "tests/support/scoped_env.h"
+#include "tests/support/screenshot.h"
 #include "tests/support/scripted_ui.h"
 
 using plat::GuiApplication;
@@ -40,6 +43,39 @@ std::vector<std::string> AwaitLines(const std::string& hostPath) {
   for (std::string line; std::getline(in, line);) lines.push_back(line);
   return lines;
 }
+
+// What a person sees of the next box and the button they press: the
+// default one, unless told otherwise.
+struct SeenBox {
+  QString caption, text;
+  QMessageBox::Icon icon = QMessageBox::NoIcon;
+  QMessageBox::StandardButtons buttons;
+  bool shown = false;
+};
+// With a picture name, the box is saved as a picture too.
+void WhenABoxShows(SeenBox& seen, QMessageBox::StandardButton press = QMessageBox::NoButton,
+                   const char* picture = nullptr) {
+  QTimer::singleShot(0, [&seen, press, picture] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (box == nullptr) return;
+    seen = SeenBox{box->windowTitle(), box->text(), box->icon(), box->standardButtons(), true};
+    if (picture != nullptr) {
+      EXPECT_FALSE(testing_support::SaveScreenshot(*box, picture).empty());
+    }
+    (press == QMessageBox::NoButton ? box->defaultButton() : box->button(press))->click();
+  });
+}
+
+// The Qt boxes themselves, as on a desktop (the offscreen platform has none
+// for the application object to find).
+class QtBoxes {
+ public:
+  QtBoxes() { plat::SetMessageBoxBackend(&backend_); }
+  ~QtBoxes() { plat::SetMessageBoxBackend(nullptr); }
+
+ private:
+  plat::QtMessageBoxBackend backend_;
+};
 
 }  // namespace
 
@@ -148,4 +184,58 @@ TEST(QtBackend, RunEndsWithoutALoopWhenTheFormsEndTheProgram) {
   }
   EXPECT_EQ(boxes.boxes[0].text, "I/O error 5");
   EXPECT_EQ(boxes.boxes[0].caption, "SETUP");
+}
+
+TEST(QtBackend, TheHandlersBoxIsAQtBoxCaptionedWithTheTitle) {
+  QtBoxes qt;
+  App().SetTitle("Installation");
+  SeenBox seen;
+  App().Run([&] {
+    QTimer::singleShot(0, [&] {
+      WhenABoxShows(seen, QMessageBox::NoButton, "io_error_box");
+      plat::ThrowIoError(101, "Write C:\\QEL3\\QEL3.INI");
+    });
+    QTimer::singleShot(20, [] { App().Terminate(0); });
+  });
+  ASSERT_TRUE(seen.shown);
+  EXPECT_EQ(seen.caption, "Installation");
+  EXPECT_EQ(seen.text, "I/O error 101");
+  EXPECT_EQ(seen.icon, QMessageBox::Critical);
+  EXPECT_EQ(seen.buttons, QMessageBox::Ok);
+}
+
+TEST(QtBackend, BoxesTakeTheButtonPressedAndCutTheirTextsAt255) {
+  QtBoxes qt;
+  SeenBox seen;
+  WhenABoxShows(seen, QMessageBox::Yes, "question_box_cut_at_255");
+  EXPECT_EQ(plat::ShowMessageBox(std::string(300, 't'), std::string(300, 'c'),
+                                 plat::MB_YESNO | plat::MB_ICONQUESTION | plat::MB_DEFBUTTON2),
+            plat::IDYES);
+  ASSERT_TRUE(seen.shown);
+  EXPECT_EQ(seen.text.size(), 255);
+  EXPECT_EQ(seen.caption.size(), 255);
+  EXPECT_EQ(seen.icon, QMessageBox::Question);
+}
+
+TEST(QtBackend, UnattendedBoxesGoToStandardErrorWithTheirDefaultButton) {
+  QtBoxes qt;
+  ScopedEnv unattended("QEL_UNATTENDED", "1");
+  struct Case {
+    std::uint32_t style;
+    int answer;
+  } cases[] = {
+      {plat::MB_YESNO | plat::MB_ICONQUESTION | plat::MB_DEFBUTTON2, plat::IDNO},
+      {plat::MB_OKCANCEL | plat::MB_ICONEXCLAMATION, plat::IDOK},
+      {plat::MB_OK | plat::MB_ICONHAND | plat::MB_SYSTEMMODAL, plat::IDOK},
+  };
+  for (const Case& c : cases) {
+    // Were a box to come up, this would see it and let the test go on.
+    SeenBox seen;
+    WhenABoxShows(seen);
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(plat::ShowMessageBox("Cancel the installation?", "Cancel Installation?", c.style), c.answer);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "Cancel Installation?: Cancel the installation?\n");
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(seen.shown) << c.style;
+  }
 }
