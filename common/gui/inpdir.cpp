@@ -1,14 +1,13 @@
 #include "common/gui/inpdir.h"
 
-#include <QGuiApplication>
 #include <QKeyEvent>
-#include <QScreen>
 
 #include "common/directory_checks.h"
 #include "platform/dos_error.h"
 #include "platform/dos_file.h"
 #include "platform/file_services.h"
 #include "platform/qt/qt_application.h"
+#include "platform/qt/qt_forms.h"
 #include "platform/qt/qt_text.h"
 
 namespace {
@@ -111,9 +110,5 @@ void TInpDirectory::keyPressEvent(QKeyEvent* event) {
 
 void TInpDirectory::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
-  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-    QRect frame = frameGeometry();
-    frame.moveCenter(screen->availableGeometry().center());
-    move(frame.topLeft());
-  }
+  plat::CenterOnScreen(*this);
 }

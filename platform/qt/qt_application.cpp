@@ -14,8 +14,12 @@ GuiApplication* g_instance = nullptr;
 }
 
 detail::GuiProgramStart::GuiProgramStart(int argc, char** argv)
-    : parameters(StartProgram(argc, argv, CodePage::kAnsi1252)), programName(argc > 0 ? argv[0] : "qel") {
+    : parameters(StartProgram(argc, argv, CodePage::kAnsi1252)),
+      programName(argc > 0 ? argv[0] : "qel"),
+      platforms(QtPlatformList()) {
   qtArgv[0] = programName.data();
+  qtArgv[1] = platformOption.data();
+  qtArgv[2] = platforms.data();
 }
 
 GuiApplication::GuiApplication(int argc, char** argv)

@@ -9,7 +9,9 @@
 //
 // The program's parameters are all its own: Qt is given none of them, so
 // that a parameter never turns into a Qt option; Qt takes its settings from
-// the environment (QT_QPA_PLATFORM and the others).
+// the environment (QT_QPA_PLATFORM and the others). Where no desktop can be
+// reached the program still runs, without a window to see, its boxes on
+// standard error.
 #pragma once
 
 #include <QApplication>
@@ -28,14 +30,17 @@ namespace plat {
 
 namespace detail {
 // What must be ready before Qt starts: the layer's program start (COMSPEC is
-// set before Qt may start threads of its own) and Qt's copy of the command
-// line, which has to outlive the application object.
+// set before Qt may start threads of its own) and Qt's own command line,
+// which has to outlive the application object: the program's name and the
+// platforms to try.
 struct GuiProgramStart {
   GuiProgramStart(int argc, char** argv);
   std::vector<ShortString> parameters;  // argv[1..] in the ANSI code page
   std::string programName;              // argv[0]
-  int qtArgc = 1;
-  char* qtArgv[2] = {nullptr, nullptr};
+  std::string platformOption = "-platform";
+  std::string platforms;
+  int qtArgc = 3;
+  char* qtArgv[4] = {};
 };
 }  // namespace detail
 

@@ -51,20 +51,6 @@ const char* Env(const char* name) {
   return value != nullptr && *value != '\0' ? value : nullptr;
 }
 
-// The platforms Qt is asked to try, ending with "minimal": when no desktop can
-// be reached, Qt then comes up without one instead of ending the program.
-std::string PlatformList() {
-  std::string list;
-  if (const char* chosen = Env("QT_QPA_PLATFORM")) {
-    list = chosen;
-  } else {
-    if (Env("WAYLAND_DISPLAY") != nullptr) list += "wayland;";
-    if (Env("DISPLAY") != nullptr) list += "xcb;";
-  }
-  if (!list.empty() && list.back() != ';') list += ';';
-  return list + "minimal";
-}
-
 // Qt's complaints about a desktop it cannot reach would only bury the
 // report that the box is about to make.
 void Quiet(QtMsgType, const QMessageLogContext&, const QString&) {}
@@ -73,7 +59,7 @@ void Quiet(QtMsgType, const QMessageLogContext&, const QString&) {}
 // came up without a desktop.
 bool EnsureApplication() {
   if (QCoreApplication::instance() == nullptr) {
-    static std::string platforms = PlatformList();
+    static std::string platforms = QtPlatformList();
     static char program[] = "qel", option[] = "-platform";
     static char* argv[] = {program, option, platforms.data(), nullptr};
     static int argc = 3;
@@ -123,6 +109,18 @@ int Win32Result(QMessageBox::StandardButton button) {
 int QtMessageBoxBackend::Show(const ShortString& text, const ShortString& caption, std::uint32_t style) {
   const std::unique_ptr<QMessageBox> box = BuildQtMessageBox(text, caption, style);
   return Win32Result(static_cast<QMessageBox::StandardButton>(box->exec()));
+}
+
+std::string QtPlatformList() {
+  std::string list;
+  if (const char* chosen = Env("QT_QPA_PLATFORM")) {
+    list = chosen;
+  } else {
+    if (Env("WAYLAND_DISPLAY") != nullptr) list += "wayland;";
+    if (Env("DISPLAY") != nullptr) list += "xcb;";
+  }
+  if (!list.empty() && list.back() != ';') list += ';';
+  return list + "minimal";
 }
 
 bool DisplayAvailable() {
