@@ -26,10 +26,21 @@ namespace {
 // What a person does while the picker is up, run as soon as it shows.
 using User = std::function<void(TInpDirectory&)>;
 
+// Each showing is saved as it first looks: inpdir_<test>_<n>.png.
+void SavePicture(TInpDirectory& form) {
+  static std::string test;
+  static int shown = 0;
+  const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+  shown = name == test ? shown + 1 : 1;
+  test = name;
+  EXPECT_FALSE(SaveScreenshot(form, "inpdir_" + name + "_" + std::to_string(shown)).empty());
+}
+
 void WhenThePickerShows(const User& user) {
   QTimer::singleShot(0, [user] {
     auto* form = qobject_cast<TInpDirectory*>(QApplication::activeModalWidget());
     ASSERT_NE(form, nullptr) << "no picker is shown";
+    SavePicture(*form);
     const QPointer<TInpDirectory> shown(form);
     user(*form);
     // A user who stopped half-way (a failed assertion) must not leave the test waiting.
@@ -124,7 +135,6 @@ TEST(DirectoryPicker, TheFormIsAsDesigned) {
     EXPECT_EQ(Rows(*folders), (std::vector<std::string>{"C:\\", "  QEL3", "    GATES", "    SETUP"}));
     EXPECT_EQ(folders->visualItemRect(folders->topLevelItem(0)).height(), 16);
     EXPECT_EQ(drives->Drive(), 'C');
-    EXPECT_FALSE(SaveScreenshot(form, "inpdir_qel3").empty());
     ok->click();
   });
   EXPECT_TRUE(outcome.ok);

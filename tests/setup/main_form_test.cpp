@@ -71,6 +71,7 @@ TEST_F(SetupForm, ACopyThatBreaksOffIsReportedAndNotStarted) {
   const int status = plat::GuiApplication::Instance()->Run([&] {
     form = std::make_unique<TMainSetupForm>();
     form->show();
+    EXPECT_FALSE(testing_support::SaveScreenshot(*form, "setup_main_form_copying").empty());
   });
   EXPECT_EQ(status, 100);
   ASSERT_EQ(boxes.boxes.size(), 1u);
