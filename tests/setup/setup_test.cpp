@@ -105,6 +105,7 @@ TEST_F(SetupRun, CopiesTheInstallerIntoWindowsAndStartsItWithTheToken) {
        {"d:\\other", "/Q", "-platform", "xcb", "d:\\disk1"},
        "D:\\DISK1"},
       {"a path with blanks loses them", "MYDISK/INSTL32.EXE", "", {"D:\\My Disk"}, "D:\\MYDISK"},
+      {"a quote in the path adds no parameter", "A\"B/INSTL32.EXE", "", {"d:\\a\"b"}, "D:\\A\"B"},
   };
   for (const Case& c : cases) {
     // An older, read-only copy of an earlier run is in the way.
