@@ -36,9 +36,14 @@ void CutAtBrace(ShortString& text) {
   TrimTrailingChar(text, ' ');
 }
 
+ShortString CanonicalAddress(const ShortString& text) {
+  ShortString canonical = Normalized(text);
+  CutAddress(canonical);
+  return canonical;
+}
+
 ShortString RoutingKey(const ShortString& address) {
-  ShortString key = Normalized(address);
-  CutAddress(key);
+  const ShortString key = CanonicalAddress(address);
   const std::size_t at = key.find('@');
   return at == ShortString::npos ? ShortString("NONE") : key.substr(at + 1);
 }

@@ -15,6 +15,10 @@ void CutAddress(ShortString& text);
 // blanks.
 void CutAtBrace(ShortString& text);
 
+// The canonical form in which addresses are compared: NormalizeKey, then
+// CutAddress.
+ShortString CanonicalAddress(const ShortString& text);
+
 // The gate key of a recipient address: the domain after the first "@" of its
 // canonical address part, or "NONE" when it has no "@".
 ShortString RoutingKey(const ShortString& address);

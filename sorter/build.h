@@ -3,9 +3,12 @@
 // implement all of them, and each executable links exactly one.
 #pragma once
 
+#include <cstdint>
+
 #include "platform/codepage.h"
 #include "platform/io_error.h"
 #include "platform/short_string.h"
+#include "sorter/sorter_state.h"
 
 namespace sorter {
 
@@ -27,5 +30,15 @@ ShortString FindCommandShell();
 // Reports a failure that ends the run, where the build's user sees it, and
 // returns the exit status.
 int ReportFatalError(const plat::RuntimeIoError& error);
+
+// Puts one time-stamped log line where the build's administrator finds it:
+// the console (DOS build), or the log file QELWSORT.LOG in the gateway
+// directory, through the output table (Windows build).
+void WriteLogLine(const SorterConfig& config, const ShortString& line);
+
+// Returns after about ms milliseconds, letting no handler run meanwhile. The
+// DOS build's delay counts only the low 16 bits of ms; the Windows build
+// watches the tick count and ends at once when it wraps.
+void WaitMilliseconds(std::int32_t ms);
 
 }  // namespace sorter

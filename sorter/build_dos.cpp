@@ -1,7 +1,11 @@
 // The DOS build (qelsort): names go to DOS as they are, the command
-// interpreter comes from COMSPEC=, and a fatal failure is a run-time error
-// line on the console.
+// interpreter comes from COMSPEC=, and the console shows the log lines and
+// the run-time error of a fatal failure.
+#include <cstdio>
+#include <string>
+
 #include "common/canonical.h"
+#include "platform/clock.h"
 #include "platform/environment.h"
 #include "sorter/build.h"
 
@@ -24,5 +28,13 @@ ShortString FindCommandShell() {
 }
 
 int ReportFatalError(const plat::RuntimeIoError& error) { return plat::ReportRuntimeError(error); }
+
+void WriteLogLine(const SorterConfig&, const ShortString& line) {
+  const std::string shown = plat::ToUtf8(plat::CodePage::kOem850, line.view()) + "\n";
+  std::fputs(shown.c_str(), stdout);
+  std::fflush(stdout);
+}
+
+void WaitMilliseconds(std::int32_t ms) { plat::GetClock().Sleep(static_cast<std::uint16_t>(ms)); }
 
 }  // namespace sorter

@@ -11,12 +11,12 @@ namespace {
 
 enum class PassKind { kSort, kDistribute };
 
-// One pass: the message, its lock, and what it has learnt so far.
+// One pass: the message and its lock, the open status file.
 struct Pass {
   SorterState& state;
   const ShortString& base;
   PassKind kind;
-  plat::RecordFile status{plat::Dos(), 2};
+  plat::RecordFile& status;
 };
 
 bool AlreadyDistributed(const SorterState& state, const ShortString& base) {
@@ -28,7 +28,10 @@ bool AlreadyDistributed(const SorterState& state, const ShortString& base) {
 PassEnd RouteRecipient(Pass& pass, const ShortString& line, std::uint16_t lineNo) {
   const ShortString address = LineValue(line);
   const ShortString dir = FindGateDirectory(pass.state.config, RoutingKey(address));
-  if (!dir.empty()) return AppendIndexEntry(dir, pass.base, lineNo) ? PassEnd::kDone : PassEnd::kStopRun;
+  if (!dir.empty()) {
+    const bool appended = AppendIndexEntry(pass.state.config, dir, pass.base, lineNo);
+    return appended ? PassEnd::kDone : PassEnd::kStopRun;
+  }
   WriteOutstanding(pass.status, static_cast<std::int16_t>(ReadOutstanding(pass.status) - 1));
   if (pass.kind == PassKind::kSort) {
     pass.state.noRouteList += '\r';
@@ -90,23 +93,8 @@ void RemoveMessage(Pass& pass) {
   CheckFileOperation(DeleteFile(statusName), "Erase", statusName);
 }
 
-PassEnd RunPass(SorterState& state, const ShortString& base, PassKind kind) {
-  if (kind == PassKind::kSort) {
-    state.noRouteList.clear();
-    if (AlreadyDistributed(state, base)) return PassEnd::kDone;
-  }
-  Pass pass{state, base, kind};
-  const ShortString statusName = MessageFile(state.config, base, "STA");
-  if (ResetRecords(pass.status, statusName, kExclusive) != plat::kOk)
-    return PassEnd::kDone;  // locked, missing or still being written: a later run takes it
-  // The lock holds only while the file keeps its name: a sorter removing the
-  // message may have deleted it between this open and its lock. And another
-  // sorter may have finished the whole pass between the first look and the
-  // lock; only the holder of the lock can judge.
-  if (!FileExists(statusName) || (kind == PassKind::kSort && AlreadyDistributed(state, base))) {
-    pass.status.Close();
-    return PassEnd::kDone;
-  }
+// The pass of a message whose lock is held.
+PassEnd Distribute(Pass& pass) {
   if (DistributeHeader(pass) == PassEnd::kStopRun) return PassEnd::kStopRun;
   // The counter is read through the open file: closing it here would let
   // another sorter take the message before this pass is over.
@@ -117,10 +105,28 @@ PassEnd RunPass(SorterState& state, const ShortString& base, PassKind kind) {
 
 }  // namespace
 
-PassEnd SortMessage(SorterState& state, const ShortString& base) { return RunPass(state, base, PassKind::kSort); }
+PassEnd SortMessage(SorterState& state, const ShortString& base) {
+  state.noRouteList.clear();
+  if (AlreadyDistributed(state, base)) return PassEnd::kDone;
+  plat::RecordFile status(plat::Dos(), 2);
+  const ShortString statusName = MessageFile(state.config, base, "STA");
+  if (ResetRecords(status, statusName, kExclusive) != plat::kOk)
+    return PassEnd::kDone;  // locked, missing or still being written: a later run takes it
+  // The lock holds only while the file keeps its name: a sorter removing the
+  // message may have deleted it between this open and its lock. And another
+  // sorter may have finished the whole pass between the first look and the
+  // lock; only the holder of the lock can judge.
+  if (!FileExists(statusName) || AlreadyDistributed(state, base)) {
+    status.Close();
+    return PassEnd::kDone;
+  }
+  Pass pass{state, base, PassKind::kSort, status};
+  return Distribute(pass);
+}
 
-PassEnd DistributeMessage(SorterState& state, const ShortString& base) {
-  return RunPass(state, base, PassKind::kDistribute);
+PassEnd DistributeMessage(SorterState& state, const ShortString& base, plat::RecordFile& status) {
+  Pass pass{state, base, PassKind::kDistribute, status};
+  return Distribute(pass);
 }
 
 }  // namespace sorter

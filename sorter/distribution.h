@@ -9,6 +9,7 @@
 // is held, so that two sorters can never both distribute it.
 #pragma once
 
+#include "platform/record_file.h"
 #include "sorter/sorter_state.h"
 
 namespace sorter {
@@ -23,8 +24,10 @@ enum class PassEnd {
 // messageSender and messageSubject.
 PassEnd SortMessage(SorterState& state, const ShortString& base);
 
-// A notice the sorter has just written: no check, and recipients without a
-// gate are only counted down.
-PassEnd DistributeMessage(SorterState& state, const ShortString& base);
+// A notice the sorter has just written, whose status file it still holds
+// open (the lock, taken when the notice was created, so that no other
+// sorter can take the notice first): no check, and recipients without a gate
+// are only counted down. The status file is closed at the end.
+PassEnd DistributeMessage(SorterState& state, const ShortString& base, plat::RecordFile& status);
 
 }  // namespace sorter

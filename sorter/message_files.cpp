@@ -3,6 +3,7 @@
 #include "common/retry_denied.h"
 #include "platform/dos_error.h"
 #include "sorter/sorter_files.h"
+#include "sorter/utilities.h"
 
 namespace sorter {
 namespace {
@@ -41,7 +42,8 @@ void WriteOutstanding(plat::RecordFile& status, std::int16_t outstanding) {
   status.Write(bytes);
 }
 
-bool AppendIndexEntry(const ShortString& gateDir, const ShortString& base, std::uint16_t lineNo) {
+bool AppendIndexEntry(const SorterConfig& config, const ShortString& gateDir, const ShortString& base,
+                      std::uint16_t lineNo) {
   const ShortString name = IndexFile(gateDir, base);
   plat::RecordFile index(plat::Dos(), 2);
   const int e = RetryWhileDenied([&] {
@@ -52,7 +54,11 @@ bool AppendIndexEntry(const ShortString& gateDir, const ShortString& base, std::
     }
     return result;
   });
-  if (e != plat::kOk) return false;
+  if (e != plat::kOk) {
+    // The run ends with status 0 all the same; the log tells the administrator why.
+    LogLineWithCode(config, "Error opening " + name + " ", e);
+    return false;
+  }
   std::uint8_t bytes[2];
   EncodeRecord(lineNo, bytes);
   index.Seek(index.FileSize());

@@ -49,7 +49,8 @@ void WriteOutstanding(plat::RecordFile& status, std::int16_t outstanding);
 // Appends a line number to D\M.IDX, creating D (one level) and the file when
 // they are missing; an existing index file is never emptied. A gate that
 // holds the file is waited for (up to 10 seconds). False when the entry
-// cannot be written: the run must stop.
-bool AppendIndexEntry(const ShortString& gateDir, const ShortString& base, std::uint16_t lineNo);
+// cannot be written: the failure is logged and the run must stop.
+bool AppendIndexEntry(const SorterConfig& config, const ShortString& gateDir, const ShortString& base,
+                      std::uint16_t lineNo);
 
 }  // namespace sorter

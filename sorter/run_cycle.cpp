@@ -6,6 +6,7 @@
 #include "sorter/build.h"
 #include "sorter/distribution.h"
 #include "sorter/gate_sections.h"
+#include "sorter/notices.h"
 #include "sorter/sorter_config.h"
 #include "sorter/sorter_files.h"
 
@@ -13,6 +14,12 @@ namespace sorter {
 namespace {
 
 constexpr std::uint8_t kMessageAttributes = plat::kAttrReadOnly | plat::kAttrArchive;
+
+// One message, and the notice to its sender when recipients had no gate.
+PassEnd SortAndReport(SorterState& state, const ShortString& base) {
+  if (SortMessage(state, base) == PassEnd::kStopRun) return PassEnd::kStopRun;
+  return state.noRouteList.empty() ? PassEnd::kDone : PostDeliveryFailure(state);
+}
 
 }  // namespace
 
@@ -26,12 +33,12 @@ void SortAllMessages(SorterState& state) {
   if (e == plat::kFileNotFound) return;  // nothing waiting
   CheckFileOperation(e, "FindFirst", pattern);
   for (; e == plat::kOk; e = FindNext(search, found))
-    if (SortMessage(state, found.substr(0, 9)) == PassEnd::kStopRun) return;
+    if (SortAndReport(state, found.substr(0, 9)) == PassEnd::kStopRun) return;
 }
 
 void SortNamedMessage(SorterState& state, const ShortString& parameter) {
   state.gateDirTable.clear();
-  SortMessage(state, parameter.contains('.') ? parameter : parameter + ".");
+  SortAndReport(state, parameter.contains('.') ? parameter : parameter + ".");
 }
 
 int RunSorter(const std::vector<ShortString>& parameters) {

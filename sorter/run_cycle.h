@@ -13,11 +13,12 @@ namespace sorter {
 
 // Every message GATES\FILES\*.MSG holds when the search begins (read-only and
 // archive files included), in the order the search returns them, with the
-// already-distributed check over every gate directory of the INI file.
+// already-distributed check over every gate directory of the INI file; after
+// each message with recipients that no gate serves, the notice to its sender.
 void SortAllMessages(SorterState& state);
 
 // One message by its base name ("." appended when the parameter has none),
-// without the already-distributed check.
+// without the already-distributed check; then its notice, if it needs one.
 void SortNamedMessage(SorterState& state, const ShortString& parameter);
 
 // Start-up and the run for the command-line parameters (in the build's

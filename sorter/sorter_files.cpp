@@ -19,6 +19,18 @@ int RewriteRecords(plat::RecordFile& file, const ShortString& name, plat::OpenMo
   return file.Rewrite(ToDosName(name), mode);
 }
 
+int OpenFile(plat::DosFile& file, const ShortString& name, plat::OpenMode mode) {
+  return plat::Dos().Open(ToDosName(name), mode, file);
+}
+
+int CreateNewFile(plat::DosFile& file, const ShortString& name, plat::OpenMode mode) {
+  return plat::Dos().CreateNew(ToDosName(name), mode, file);
+}
+
+int CreateNewRecords(plat::RecordFile& file, const ShortString& name, plat::OpenMode mode) {
+  return file.RewriteNew(ToDosName(name), mode);
+}
+
 int DeleteFile(const ShortString& name) { return plat::Dos().Delete(ToDosName(name)); }
 
 int MakeDirectory(const ShortString& name) { return plat::Dos().MakeDirectory(ToDosName(name)); }

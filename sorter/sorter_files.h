@@ -25,6 +25,10 @@ int ResetText(plat::TextFile& file, const ShortString& name, plat::OpenMode mode
 int RewriteText(plat::TextFile& file, const ShortString& name);
 int ResetRecords(plat::RecordFile& file, const ShortString& name, plat::OpenMode mode);
 int RewriteRecords(plat::RecordFile& file, const ShortString& name, plat::OpenMode mode);
+int OpenFile(plat::DosFile& file, const ShortString& name, plat::OpenMode mode);
+// Create a file whose name no one has yet; 80 when the name is taken.
+int CreateNewRecords(plat::RecordFile& file, const ShortString& name, plat::OpenMode mode);
+int CreateNewFile(plat::DosFile& file, const ShortString& name, plat::OpenMode mode);
 int DeleteFile(const ShortString& name);
 int MakeDirectory(const ShortString& name);
 // True when the name exists; nothing is opened, so no one else's open is

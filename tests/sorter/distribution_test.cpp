@@ -5,6 +5,7 @@
 #include <chrono>
 #include <filesystem>
 #include <map>
+#include <regex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -102,14 +103,20 @@ TEST(Distribution, AnExistingIndexFileIsAppendedToAndAMissingGateDirectoryCreate
 }
 
 TEST(Distribution, AnIndexFileThatCannotBeCreatedStopsTheRunAndKeepsTheMessage) {
-  GatewayTree tree;
-  tree.WriteIni({"[X]", "DIR=GATES\\MISSING\\DEEPER", "GATENAME=example.com"});
-  tree.WriteMessage("M0000001.", {"201 a@example.com"}, 1);
-  const auto run = tree.Run(Build::kDos, {"M0000001"});
-  EXPECT_EQ(run.status, 0) << run.output;
-  EXPECT_TRUE(tree.Exists("GATES/FILES/M0000001.MSG"));
-  EXPECT_TRUE(tree.Exists("GATES/FILES/M0000001.$$$"));  // as it was when the run stopped
-  EXPECT_EQ(tree.Outstanding("M0000001."), 1);
+  const std::regex logLine(R"(\d\d:\d\d:\d\d> Error opening GATES\\MISSING\\DEEPER\\M0000001\.IDX  3\r?\n)");
+  for (Build build : sorter_testing::kBothBuilds) {
+    GatewayTree tree;
+    tree.WriteIni({"[X]", "DIR=GATES\\MISSING\\DEEPER", "GATENAME=example.com"});
+    tree.WriteMessage("M0000001.", {"201 a@example.com"}, 1);
+    const auto run = tree.Run(build, {"M0000001"});
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_TRUE(tree.Exists("GATES/FILES/M0000001.MSG"));
+    EXPECT_TRUE(tree.Exists("GATES/FILES/M0000001.$$$"));  // as it was when the run stopped
+    EXPECT_EQ(tree.Outstanding("M0000001."), 1);
+    // The administrator learns why: on the console, or in the Windows build's log file.
+    const std::string log = build == Build::kDos ? run.output : tree.Read("QELWSORT.LOG");
+    EXPECT_TRUE(std::regex_match(log, logLine)) << sorter_testing::ProgramName(build) << ": " << log;
+  }
 }
 
 TEST(Distribution, AGateHoldingTheIndexFileIsWaitedFor) {

@@ -81,6 +81,13 @@ std::vector<std::string> GatewayTree::Files() const {
   return files;
 }
 
+std::vector<std::string> GatewayTree::NoticeBases() const {
+  std::vector<std::string> bases;
+  for (const std::string& f : Files())
+    if (f.starts_with("GATES/FILES/QEL") && f.ends_with(".MSG")) bases.push_back(f.substr(12, 9));
+  return bases;
+}
+
 RunResult GatewayTree::Run(Build build, const std::vector<std::string>& arguments,
                            const std::vector<std::string>& wrapper) const {
   std::vector<std::string> words = wrapper;

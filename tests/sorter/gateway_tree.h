@@ -45,6 +45,8 @@ class GatewayTree {
   std::vector<std::int16_t> Index(std::string_view relativeFile) const;
   // Every file below the installation directory ("/"-separated, sorted).
   std::vector<std::string> Files() const;
+  // The bases ("QELxxxxx.") of the notices in GATES\FILES, in name order.
+  std::vector<std::string> NoticeBases() const;
 
   // Runs a sorter in the installation directory and waits for it.
   RunResult Run(Build build, const std::vector<std::string>& arguments,
