@@ -180,7 +180,7 @@ int ResolveDosPath(CodePage page, std::string_view path, PathNeed need, Resolved
     const Part& last = parts.back();
     std::string found;
     out.hostParent = parent;
-    if (!upper && !last.isHostName && LookupName(parent, page, last.name, found)) {
+    if (!upper && !last.isHostName && LookupName(parent, &parentStat, page, last.name, found)) {
       out.host = JoinHostPath(parent, found);
       if (Host().stat(out.host.c_str(), &out.st) == 0) {
         out.exists = true;
@@ -193,12 +193,15 @@ int ResolveDosPath(CodePage page, std::string_view path, PathNeed need, Resolved
 
   // Some component is spelled otherwise on the host: walk them one by one.
   host = drive->hostRoot;
+  bool hostStatKnown = false;  // out.st holds the status of host (not yet for the root)
   for (std::size_t i = 0; i < parts.size(); ++i) {
     const bool last = i + 1 == parts.size();
+    const struct stat hostStat = out.st;
     std::string candidate = JoinHostPath(host, spelled(parts[i]));
     int err = Host().stat(candidate.c_str(), &out.st) == 0 ? 0 : errno;
     std::string found;
-    if (err == ENOENT && !upper && !parts[i].isHostName && LookupName(host, page, parts[i].name, found)) {
+    if (err == ENOENT && !upper && !parts[i].isHostName &&
+        LookupName(host, hostStatKnown ? &hostStat : nullptr, page, parts[i].name, found)) {
       candidate = JoinHostPath(host, found);
       err = Host().stat(candidate.c_str(), &out.st) == 0 ? 0 : errno;
     }
@@ -212,6 +215,7 @@ int ResolveDosPath(CodePage page, std::string_view path, PathNeed need, Resolved
     if (!last && !S_ISDIR(out.st.st_mode)) return kPathNotFound;
     out.hostParent = host;
     host = candidate;
+    hostStatKnown = true;
   }
   out.host = host;
   out.exists = true;
