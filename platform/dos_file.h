@@ -43,6 +43,13 @@ class DosFile {
 
  private:
   friend class FileServices;
+  // Takes over a host descriptor that an open of the services made.
+  void Adopt(int fd, OpenMode mode, const std::string& hostPath) {
+    fd_ = fd;
+    mode_ = mode;
+    hostPath_ = hostPath;
+    timeSet_ = false;
+  }
   int ApplyTime();
 
   int fd_ = -1;                   // host descriptor, -1 when closed

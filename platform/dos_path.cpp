@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <cerrno>
@@ -71,6 +72,15 @@ void SplitInto(std::string_view text, bool isHostName, char sep1, char sep2, std
     }
     start = end + 1;
   }
+}
+
+// "C:\" followed by the names of a host path below the drive's root, in the code page.
+ShortString DosPathOnDrive(CodePage page, char letter, std::string_view hostRest) {
+  std::string dos(1, letter);
+  dos += ":\\";
+  for (char c : HostNameToCodePage(page, hostRest)) dos.push_back(c == '/' ? '\\' : c);
+  while (dos.size() > 3 && dos.back() == '\\') dos.pop_back();
+  return ShortString(dos);
 }
 
 int ErrnoToResolveError(int err) {
@@ -170,7 +180,7 @@ int ResolveDosPath(CodePage page, std::string_view path, PathNeed need, Resolved
     const Part& last = parts.back();
     std::string found;
     out.hostParent = parent;
-    if (!upper && !last.isHostName && LookupName(parent, page, last.name, found)) {
+    if (!upper && !last.isHostName && LookupName(parent, &parentStat, page, last.name, found)) {
       out.host = JoinHostPath(parent, found);
       if (Host().stat(out.host.c_str(), &out.st) == 0) {
         out.exists = true;
@@ -183,12 +193,15 @@ int ResolveDosPath(CodePage page, std::string_view path, PathNeed need, Resolved
 
   // Some component is spelled otherwise on the host: walk them one by one.
   host = drive->hostRoot;
+  bool hostStatKnown = false;  // out.st holds the status of host (not yet for the root)
   for (std::size_t i = 0; i < parts.size(); ++i) {
     const bool last = i + 1 == parts.size();
+    const struct stat hostStat = out.st;
     std::string candidate = JoinHostPath(host, spelled(parts[i]));
     int err = Host().stat(candidate.c_str(), &out.st) == 0 ? 0 : errno;
     std::string found;
-    if (err == ENOENT && !upper && !parts[i].isHostName && LookupName(host, page, parts[i].name, found)) {
+    if (err == ENOENT && !upper && !parts[i].isHostName &&
+        LookupName(host, hostStatKnown ? &hostStat : nullptr, page, parts[i].name, found)) {
       candidate = JoinHostPath(host, found);
       err = Host().stat(candidate.c_str(), &out.st) == 0 ? 0 : errno;
     }
@@ -202,6 +215,7 @@ int ResolveDosPath(CodePage page, std::string_view path, PathNeed need, Resolved
     if (!last && !S_ISDIR(out.st.st_mode)) return kPathNotFound;
     out.hostParent = host;
     host = candidate;
+    hostStatKnown = true;
   }
   out.host = host;
   out.exists = true;
@@ -213,11 +227,7 @@ int GetCurrentDirectory(CodePage page, char drive, ShortString& out) {
   const Drive* d = FindDrive(letter);
   if (d == nullptr) return kPathNotFound;
   if (d->notReady) return kDriveNotReady;
-  std::string dos(1, letter);
-  dos += ":\\";
-  const std::string rest = HostRestOf(letter);
-  for (char c : HostNameToCodePage(page, rest)) dos.push_back(c == '/' ? '\\' : c);
-  out = ShortString(dos);
+  out = DosPathOnDrive(page, letter, HostRestOf(letter));
   return kOk;
 }
 
@@ -237,12 +247,18 @@ bool HostToDosPath(CodePage page, const std::string& hostPath, ShortString& out)
   std::string rest;
   const Drive* d = DriveOfHostPath(hostPath, rest);
   if (d == nullptr) return false;
-  std::string dos(1, d->letter);
-  dos += ":\\";
-  for (char c : HostNameToCodePage(page, rest)) dos.push_back(c == '/' ? '\\' : c);
-  while (dos.size() > 3 && dos.back() == '\\') dos.pop_back();
-  out = ShortString(dos);
+  out = DosPathOnDrive(page, d->letter, rest);
   return true;
+}
+
+int FullDosPath(CodePage page, std::string_view dosPath, ShortString& out) {
+  ResolvedPath r;
+  if (int e = ResolveDosPath(page, dosPath, PathNeed::kExisting, r)) return e;
+  const std::string& root = r.drive->hostRoot;
+  std::string_view rest(r.host);
+  rest.remove_prefix(std::min(rest.size(), root == "/" ? std::size_t{1} : root.size() + 1));
+  out = DosPathOnDrive(page, r.drive->letter, rest);
+  return kOk;
 }
 
 }  // namespace plat

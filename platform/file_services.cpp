@@ -29,6 +29,14 @@ bool IsReadOnlyFile(const struct stat& st) { return !S_ISDIR(st.st_mode) && (st.
 
 int HostError(int err, IoDirection direction = IoDirection::kOther) { return DosErrorFromErrno(err, direction); }
 
+// Takes the sharing locks of an open that has its descriptor; a denied open
+// gives its descriptor back. st receives the open file's status.
+int ShareOrClose(int fd, OpenMode mode, struct stat& st) {
+  if (Host().fstat(fd, &st) == 0 && AcquireSharing(fd, st, mode) == kOk) return kOk;
+  Host().close(fd);
+  return kAccessDenied;
+}
+
 // The three letters after a name's final ".", upper-cased; empty for a name
 // without such an extension.
 std::string UpperExtension(std::string_view name) {
@@ -104,14 +112,8 @@ int FileServices::Open(const ShortString& path, OpenMode mode, DosFile& file) co
   const int fd = Host().open(r.host.c_str(), mode.writes() ? O_RDWR : O_RDONLY, 0);
   if (fd < 0) return HostError(errno);
   struct stat st {};
-  if (Host().fstat(fd, &st) != 0 || AcquireSharing(fd, st, mode) != kOk) {
-    Host().close(fd);
-    return kAccessDenied;
-  }
-  file.fd_ = fd;
-  file.mode_ = mode;
-  file.hostPath_ = r.host;
-  file.timeSet_ = false;
+  if (int e = ShareOrClose(fd, mode, st)) return e;
+  file.Adopt(fd, mode, r.host);
   return kOk;
 }
 
@@ -136,20 +138,14 @@ int FileServices::CreateFile(const ShortString& path, OpenMode mode, DosFile& fi
   struct stat st {};
   // The sharing rules are checked before the file is emptied: a denied
   // create leaves another program's file as it was.
-  if (Host().fstat(fd, &st) != 0 || AcquireSharing(fd, st, mode) != kOk) {
-    Host().close(fd);
-    return kAccessDenied;
-  }
+  if (int e = ShareOrClose(fd, mode, st)) return e;
   if (Host().ftruncate(fd, 0) != 0 ||
       (program && r.exists && Host().fchmod(fd, (st.st_mode & 07777) | (0111 & ~Umask())) != 0)) {
     const int e = HostError(errno, IoDirection::kWrite);
     Host().close(fd);
     return e;
   }
-  file.fd_ = fd;
-  file.mode_ = mode;
-  file.hostPath_ = r.host;
-  file.timeSet_ = false;
+  file.Adopt(fd, mode, r.host);
   return kOk;
 }
 
@@ -237,6 +233,10 @@ int FileServices::ChangeDirectory(const ShortString& path) const { return SetCur
 
 int FileServices::GetCurrentDirectory(char drive, ShortString& path) const {
   return plat::GetCurrentDirectory(page_, drive, path);
+}
+
+int FileServices::FullPath(const ShortString& path, ShortString& full) const {
+  return FullDosPath(page_, path, full);
 }
 
 bool FileServices::Exists(const ShortString& path) const {

@@ -95,6 +95,10 @@ class FileServices {
   int ChangeDirectory(const ShortString& path) const;
   // The current directory of a drive (0: the current one), "C:\DIR" or "C:\".
   int GetCurrentDirectory(char drive, ShortString& path) const;
+  // The absolute path of an existing file or directory, "." and ".." and a
+  // relative start resolved, each name as the disk spells it: "C:\\QEL3",
+  // "C:\\" at the root. 2, 3 or 152 as for an open.
+  int FullPath(const ShortString& path, ShortString& full) const;
   // True when the path names an existing file or directory.
   bool Exists(const ShortString& path) const;
 

@@ -115,9 +115,12 @@ class NameCache {
     if (fd_ >= 0) ::close(fd_);
   }
 
-  bool Find(const std::string& dir, CodePage page, const std::u32string& key, std::string& hostName) {
+  bool Find(const std::string& dir, const struct stat* dirStat, CodePage page, const std::u32string& key,
+            std::string& hostName) {
     struct stat st {};
-    if (Host().stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
+    if (dirStat != nullptr) st = *dirStat;
+    else if (Host().stat(dir.c_str(), &st) != 0) return false;
+    if (!S_ISDIR(st.st_mode)) return false;
     if (const NamesByFold* names = CachedNames(dir, DirKey{st.st_dev, st.st_ino})) {
       auto it = names->find(key);
       return it != names->end() && PickCandidate(it->second, page, hostName);
@@ -231,8 +234,9 @@ std::u32string FoldName(CodePage page, std::string_view bytes) {
   return folded;
 }
 
-bool LookupName(const std::string& hostDir, CodePage page, std::string_view name, std::string& hostName) {
-  return Cache().Find(hostDir, page, FoldName(page, name), hostName);
+bool LookupName(const std::string& hostDir, const struct stat* dirStat, CodePage page, std::string_view name,
+                std::string& hostName) {
+  return Cache().Find(hostDir, dirStat, page, FoldName(page, name), hostName);
 }
 
 void ResetNameCache() { Cache().Reset(); }

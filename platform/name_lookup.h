@@ -11,6 +11,8 @@
 // remote changes it would not see), every miss scans the directory.
 #pragma once
 
+#include <sys/stat.h>
+
 #include <string>
 #include <string_view>
 
@@ -27,7 +29,9 @@ std::u32string FoldName(CodePage page, std::string_view bytes);
 // Looks for an entry of hostDir whose name, seen in the code page, equals name
 // case-insensitively. On success hostName receives the entry's host name.
 // When several entries match, the one whose name sorts first is taken.
-bool LookupName(const std::string& hostDir, CodePage page, std::string_view name, std::string& hostName);
+// dirStat: the directory's status when the caller has it (saves a stat), else null.
+bool LookupName(const std::string& hostDir, const struct stat* dirStat, CodePage page, std::string_view name,
+                std::string& hostName);
 
 // Drops everything cached (tests of the cache itself).
 void ResetNameCache();

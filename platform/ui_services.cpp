@@ -9,9 +9,8 @@
 #include "platform/process.h"
 
 namespace plat {
-namespace {
 
-// Runs QEL_HELP_VIEWER (default xdg-open) on the help file, without waiting.
+// QEL_HELP_VIEWER (default xdg-open) on the help file.
 bool RunHelpViewer(const std::string& hostHelpFile, int context) {
   const char* configured = std::getenv("QEL_HELP_VIEWER");
   std::vector<std::string> words = SplitCommandLine(configured != nullptr && *configured ? configured : "xdg-open");
@@ -23,6 +22,8 @@ bool RunHelpViewer(const std::string& hostHelpFile, int context) {
   if (viewer != "xdg-open") words.push_back(std::to_string(context));
   return SpawnHostProgram(viewer, words, std::string(), false, nullptr) == kOk;
 }
+
+namespace {
 
 class ConsoleUi : public UiBackend {
  public:

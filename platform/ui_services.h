@@ -24,6 +24,10 @@ UiBackend& GetUi();
 // Replaces the backend (null: the console backend again).
 void SetUiBackend(UiBackend* backend);
 
+// Starts the help viewer on a help file (a host path) at a context, without
+// waiting; false when it could not be started. Every backend shows help so.
+bool RunHelpViewer(const std::string& hostHelpFile, int context);
+
 inline void Beep() { GetUi().Beep(); }
 inline void SetBusyCursor(bool busy) { GetUi().SetBusyCursor(busy); }
 inline bool ShowHelp(const std::string& hostHelpFile, int context) { return GetUi().ShowHelp(hostHelpFile, context); }

@@ -8,6 +8,7 @@
 #include "platform/codepage.h"
 #include "platform/qt/qt_message_box_backend.h"
 #include "platform/qt/qt_message_boxes.h"
+#include "platform/qt/qt_text.h"
 
 namespace plat {
 namespace {
@@ -40,32 +41,14 @@ QMessageBox::Icon IconOf(std::uint32_t style) {
   }
 }
 
-// ANSI text as Qt shows it; a Windows line end is one line break.
-QString FromAnsi(const ShortString& text) {
-  std::string utf8 = ToUtf8(CodePage::kAnsi1252, text.view());
-  for (std::size_t at; (at = utf8.find("\r\n")) != std::string::npos;) utf8.erase(at, 1);
-  return QString::fromStdString(utf8);
-}
+// A Windows line end is one line break.
+QString FromAnsi(const ShortString& text) { return QtTextOfAnsi(text).replace("\r\n", "\n"); }
 
 bool IsHeadless(std::string_view platform) { return platform == "offscreen" || platform == "minimal"; }
 
 const char* Env(const char* name) {
   const char* value = std::getenv(name);
   return value != nullptr && *value != '\0' ? value : nullptr;
-}
-
-// The platforms Qt is asked to try, ending with "minimal": when no desktop can
-// be reached, Qt then comes up without one instead of ending the program.
-std::string PlatformList() {
-  std::string list;
-  if (const char* chosen = Env("QT_QPA_PLATFORM")) {
-    list = chosen;
-  } else {
-    if (Env("WAYLAND_DISPLAY") != nullptr) list += "wayland;";
-    if (Env("DISPLAY") != nullptr) list += "xcb;";
-  }
-  if (!list.empty() && list.back() != ';') list += ';';
-  return list + "minimal";
 }
 
 // Qt's complaints about a desktop it cannot reach would only bury the
@@ -76,7 +59,7 @@ void Quiet(QtMsgType, const QMessageLogContext&, const QString&) {}
 // came up without a desktop.
 bool EnsureApplication() {
   if (QCoreApplication::instance() == nullptr) {
-    static std::string platforms = PlatformList();
+    static std::string platforms = QtPlatformList();
     static char program[] = "qel", option[] = "-platform";
     static char* argv[] = {program, option, platforms.data(), nullptr};
     static int argc = 3;
@@ -126,6 +109,18 @@ int Win32Result(QMessageBox::StandardButton button) {
 int QtMessageBoxBackend::Show(const ShortString& text, const ShortString& caption, std::uint32_t style) {
   const std::unique_ptr<QMessageBox> box = BuildQtMessageBox(text, caption, style);
   return Win32Result(static_cast<QMessageBox::StandardButton>(box->exec()));
+}
+
+std::string QtPlatformList() {
+  std::string list;
+  if (const char* chosen = Env("QT_QPA_PLATFORM")) {
+    list = chosen;
+  } else {
+    if (Env("WAYLAND_DISPLAY") != nullptr) list += "wayland;";
+    if (Env("DISPLAY") != nullptr) list += "xcb;";
+  }
+  if (!list.empty() && list.back() != ';') list += ';';
+  return list + "minimal";
 }
 
 bool DisplayAvailable() {

@@ -3,7 +3,14 @@
 // Qt type, so that the programs' own code never includes Qt.
 #pragma once
 
+#include <string>
+
 namespace plat {
+
+// The platforms Qt is asked to try (its -platform list), ending with
+// "minimal": when no desktop can be reached, Qt then comes up without one
+// instead of ending the program.
+std::string QtPlatformList();
 
 // True when a desktop can show a box: DISPLAY or WAYLAND_DISPLAY is set and
 // QT_QPA_PLATFORM does not ask for the offscreen or the minimal platform.

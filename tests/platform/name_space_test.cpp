@@ -101,6 +101,38 @@ TEST(NameSpace, CurrentDirectoryIsShownThroughTheLongestDrivePrefix) {
   EXPECT_EQ(Dos().ChangeDirectory("C:\\NOWHERE"), plat::kPathNotFound);
 }
 
+TEST(NameSpace, FullPathsStayOnTheirDriveAndTakeTheDisksSpelling) {
+  // D: lies inside C:, so a host path of D: has a shorter name through D:.
+  DosTree tree("D=%ROOT%/Data");
+  tree.MakeDir("Qel3/Gates");
+  tree.MakeDir("Data/In");
+  tree.Write("Qel3/Gates/m.msg", "");
+  ASSERT_EQ(Dos().ChangeDirectory("C:\\QEL3"), 0);
+  struct Case {
+    const char* path;
+    int code;
+    const char* full;
+  } cases[] = {
+      {"c:\\qel3\\gates\\", 0, "C:\\Qel3\\Gates"},
+      {"gates\\..\\.\\GATES\\M.MSG", 0, "C:\\Qel3\\Gates\\m.msg"},
+      {"\\", 0, "C:\\"},
+      {"C:", 0, "C:\\Qel3"},
+      {"C:\\DATA\\IN", 0, "C:\\Data\\In"},
+      {"D:\\in", 0, "D:\\In"},
+      {"D:\\", 0, "D:\\"},
+      {"C:\\QEL3\\NOWHERE", plat::kFileNotFound, ""},
+      {"C:\\NOWHERE\\X", plat::kPathNotFound, ""},
+      {"Q:\\", plat::kPathNotFound, ""},
+  };
+  for (const Case& c : cases) {
+    ShortString full;
+    EXPECT_EQ(Win32().FullPath(c.path, full), c.code) << c.path;
+    if (c.code == 0) {
+      EXPECT_EQ(full, c.full) << c.path;
+    }
+  }
+}
+
 TEST(NameSpace, NewFilesKeepTheSpellingOfTheProgram) {
   DosTree tree("U=%ROOT%/UP:upper");
   tree.MakeDir("QEL3");

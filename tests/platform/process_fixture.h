@@ -4,29 +4,17 @@
 
 #include <gtest/gtest.h>
 
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/short_string.h"
 #include "tests/support/dos_tree.h"
+#include "tests/support/scoped_env.h"
 
 namespace process_testing {
 
-// An environment variable set (or, for a null value, unset) for the lifetime
-// of the object; children started meanwhile inherit it.
-class ScopedEnv {
- public:
-  ScopedEnv(std::string name, const char* value);
-  ~ScopedEnv();
-  ScopedEnv(const ScopedEnv&) = delete;
-  ScopedEnv& operator=(const ScopedEnv&) = delete;
-
- private:
-  std::string name_;
-  std::optional<std::string> saved_;
-};
+using testing_support::ScopedEnv;
 
 // One start of the recorder.
 struct Record {

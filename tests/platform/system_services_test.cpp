@@ -12,33 +12,14 @@
 #include "platform/shell_services.h"
 #include "platform/windows_system.h"
 #include "tests/support/dos_tree.h"
+#include "tests/support/scoped_env.h"
 #include "tests/support/scripted_ui.h"
 
 using namespace plat;
 using testing_support::DosTree;
 using testing_support::ScriptedMessageBoxes;
 
-namespace {
-
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const char* value) : name_(name) {
-    if (const char* old = std::getenv(name)) saved_ = old, had_ = true;
-    if (value != nullptr) ::setenv(name, value, 1);
-    else ::unsetenv(name);
-  }
-  ~ScopedEnv() {
-    if (had_) ::setenv(name_, saved_.c_str(), 1);
-    else ::unsetenv(name_);
-  }
-
- private:
-  const char* name_;
-  std::string saved_;
-  bool had_ = false;
-};
-
-}  // namespace
+using testing_support::ScopedEnv;
 
 TEST(MessageBoxes, DefaultAnswers) {
   struct Case {

@@ -1,0 +1,53 @@
+// The form of the directory picker: a folder tree and a drive list, OK and
+// Cancel. TDirDialog shows it; ShowPicker runs it once.
+#pragma once
+
+#include <QDialog>
+#include <QLabel>
+#include <QPushButton>
+
+#include "common/gui/directory_list_box.h"
+#include "common/gui/drive_combo_box.h"
+#include "platform/short_string.h"
+
+class TInpDirectory : public QDialog {
+  Q_OBJECT
+
+ public:
+  // The picker's result codes.
+  static constexpr int kResultOk = 1;
+  static constexpr int kResultCancel = 2;
+
+  explicit TInpDirectory(QWidget* parent = nullptr);
+
+  // Shows the form modally at the directory (one that cannot be written is
+  // replaced by C:\) and gives back the tree's directory in canonical form,
+  // whatever the ending; the result is kResultOk or kResultCancel. Closing
+  // with the close box counts as OK.
+  int ShowPicker(const ShortString& title, ShortString& directory, int helpContext);
+
+  int HelpContext() const { return helpContext_; }
+  const ShortString& HelpFile() const { return helpFile_; }
+
+  QLabel* Label2;
+  QLabel* Label1;
+  TDirectoryListBox* DirectoryListBox1;
+  QLabel* Label3;
+  TDriveComboBox* DriveComboBox1;
+  QPushButton* OK;
+  QPushButton* Cancel;
+
+ public slots:
+  void OKClick();
+  void CancelClick();
+  void DriveComboBox1Change();
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+
+ private:
+  int resultCode_ = kResultOk;
+  int helpContext_ = 0;
+  ShortString helpFile_;
+};

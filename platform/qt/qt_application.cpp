@@ -1,0 +1,89 @@
+#include "platform/qt/qt_application.h"
+
+#include "platform/file_services.h"
+#include "platform/message_box.h"
+#include "platform/message_pump.h"
+#include "platform/program_startup.h"
+#include "platform/qt/qt_message_boxes.h"
+#include "platform/qt/qt_text.h"
+#include "platform/ui_services.h"
+
+namespace plat {
+namespace {
+GuiApplication* g_instance = nullptr;
+}
+
+detail::GuiProgramStart::GuiProgramStart(int argc, char** argv)
+    : parameters(StartProgram(argc, argv, CodePage::kAnsi1252)),
+      programName(argc > 0 ? argv[0] : "qel"),
+      platforms(QtPlatformList()) {
+  qtArgv[0] = programName.data();
+  qtArgv[1] = platformOption.data();
+  qtArgv[2] = platforms.data();
+}
+
+GuiApplication::GuiApplication(int argc, char** argv)
+    : detail::GuiProgramStart(argc, argv), QApplication(qtArgc, qtArgv) {
+  g_instance = this;
+  SetPump(&pump_);
+  SetUiBackend(&ui_);
+  UseQtMessageBoxesIfDisplay();
+}
+
+GuiApplication::~GuiApplication() {
+  SetMessageBoxBackend(nullptr);
+  SetUiBackend(nullptr);
+  SetPump(nullptr);
+  g_instance = nullptr;
+}
+
+GuiApplication* GuiApplication::Instance() { return g_instance; }
+
+void GuiApplication::SetTitle(std::string_view title) {
+  title_ = ShortString(title);
+  setApplicationName(QtTextOfAnsi(title_));
+}
+
+bool GuiApplication::ShowHelpFile(const ShortString& helpFile, int context) {
+  std::string hostPath;
+  if (helpFile.empty() || Win32().HostPath(helpFile, hostPath) != 0) return false;
+  return ShowHelp(hostPath, context);
+}
+
+int GuiApplication::Run(const std::function<void()>& createForms) {
+  terminated_ = false;
+  exitStatus_ = 0;
+  try {
+    createForms();
+  } catch (const RuntimeIoError& error) {
+    ShowException(error);
+    return error.code();
+  }
+  if (terminated_) {
+    removePostedEvents(this, QEvent::MetaCall);  // the end that no loop is left to take
+    return exitStatus_;
+  }
+  exec();
+  return exitStatus_;
+}
+
+void GuiApplication::Terminate(int exitStatus) {
+  terminated_ = true;
+  exitStatus_ = exitStatus;
+  // As the quit message of Windows: the loop ends when it takes the next
+  // message, so the running handler finishes first.
+  QMetaObject::invokeMethod(this, [exitStatus] { exit(exitStatus); }, Qt::QueuedConnection);
+}
+
+void GuiApplication::ShowException(const RuntimeIoError& error) const { ReportIoErrorBox(error, title_, false); }
+
+bool GuiApplication::notify(QObject* receiver, QEvent* event) {
+  try {
+    return QApplication::notify(receiver, event);
+  } catch (const RuntimeIoError& error) {
+    ShowException(error);
+    return false;
+  }
+}
+
+}  // namespace plat

@@ -1,0 +1,12 @@
+// What the form library does for every form and Qt leaves to the program.
+#pragma once
+
+class QWidget;
+
+namespace plat {
+
+// A form "centred on the screen": its frame in the middle of the primary
+// screen's free area. Called when the form shows, once its size is known.
+void CenterOnScreen(QWidget& form);
+
+}  // namespace plat
