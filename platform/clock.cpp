@@ -12,16 +12,7 @@ class HostClock : public Clock {
     ::clock_gettime(CLOCK_REALTIME, &ts);
     struct tm local {};
     ::localtime_r(&ts.tv_sec, &local);
-    LocalTime t;
-    t.year = static_cast<std::uint16_t>(local.tm_year + 1900);
-    t.month = static_cast<std::uint16_t>(local.tm_mon + 1);
-    t.day = static_cast<std::uint16_t>(local.tm_mday);
-    t.dayOfWeek = static_cast<std::uint16_t>(local.tm_wday);
-    t.hour = static_cast<std::uint16_t>(local.tm_hour);
-    t.minute = static_cast<std::uint16_t>(local.tm_min);
-    t.second = static_cast<std::uint16_t>(local.tm_sec > 59 ? 59 : local.tm_sec);
-    t.hundredths = static_cast<std::uint16_t>(ts.tv_nsec / 10'000'000);
-    return t;
+    return LocalTimeOf(local, static_cast<std::uint16_t>(ts.tv_nsec / 10'000'000));
   }
 
   std::uint32_t TickMs() override {
@@ -48,6 +39,19 @@ HostClock& TheHostClock() {
 Clock* g_clock = nullptr;
 
 }  // namespace
+
+LocalTime LocalTimeOf(const std::tm& t, std::uint16_t hundredths) {
+  LocalTime local;
+  local.year = static_cast<std::uint16_t>(t.tm_year + 1900);
+  local.month = static_cast<std::uint16_t>(t.tm_mon + 1);
+  local.day = static_cast<std::uint16_t>(t.tm_mday);
+  local.dayOfWeek = static_cast<std::uint16_t>(t.tm_wday);
+  local.hour = static_cast<std::uint16_t>(t.tm_hour);
+  local.minute = static_cast<std::uint16_t>(t.tm_min);
+  local.second = static_cast<std::uint16_t>(t.tm_sec > 59 ? 59 : t.tm_sec);
+  local.hundredths = hundredths;
+  return local;
+}
 
 Clock& GetClock() { return g_clock != nullptr ? *g_clock : TheHostClock(); }
 void SetClock(Clock* clock) { g_clock = clock; }

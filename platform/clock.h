@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <ctime>
 
 namespace plat {
 
@@ -15,6 +16,9 @@ struct LocalTime {
   std::uint16_t hour = 0, minute = 0, second = 0;       // time of day
   std::uint16_t hundredths = 0;                         // 0..99
 };
+
+// The fields of a broken-down host time; a leap second reads as second 59.
+LocalTime LocalTimeOf(const std::tm& t, std::uint16_t hundredths);
 
 class Clock {
  public:

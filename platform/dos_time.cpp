@@ -1,19 +1,15 @@
 #include "platform/dos_time.h"
 
+#include "platform/clock.h"
+
 namespace plat {
 
 std::uint32_t DosTimeFromHost(std::time_t t) {
   struct tm local {};
   if (::localtime_r(&t, &local) == nullptr || local.tm_year < 80) return PackDosTime(DateTimeFields{});
   if (local.tm_year > 207) return PackDosTime(DateTimeFields{2107, 12, 31, 23, 59, 58});
-  DateTimeFields f;
-  f.year = static_cast<std::uint16_t>(local.tm_year + 1900);
-  f.month = static_cast<std::uint16_t>(local.tm_mon + 1);
-  f.day = static_cast<std::uint16_t>(local.tm_mday);
-  f.hour = static_cast<std::uint16_t>(local.tm_hour);
-  f.minute = static_cast<std::uint16_t>(local.tm_min);
-  f.second = static_cast<std::uint16_t>(local.tm_sec > 59 ? 59 : local.tm_sec);
-  return PackDosTime(f);
+  const LocalTime l = LocalTimeOf(local, 0);
+  return PackDosTime(DateTimeFields{l.year, l.month, l.day, l.hour, l.minute, l.second});
 }
 
 std::time_t HostTimeFromDos(std::uint32_t packed) {

@@ -32,16 +32,7 @@ plat::LocalTime ManualClock::Now() {
   const std::time_t seconds = static_cast<std::time_t>(ms / 1000);
   struct tm t {};
   ::gmtime_r(&seconds, &t);  // the calendar arithmetic only: no time zone is involved
-  plat::LocalTime now;
-  now.year = static_cast<std::uint16_t>(t.tm_year + 1900);
-  now.month = static_cast<std::uint16_t>(t.tm_mon + 1);
-  now.day = static_cast<std::uint16_t>(t.tm_mday);
-  now.dayOfWeek = static_cast<std::uint16_t>(t.tm_wday);
-  now.hour = static_cast<std::uint16_t>(t.tm_hour);
-  now.minute = static_cast<std::uint16_t>(t.tm_min);
-  now.second = static_cast<std::uint16_t>(t.tm_sec);
-  now.hundredths = static_cast<std::uint16_t>((ms % 1000) / 10);
-  return now;
+  return plat::LocalTimeOf(t, static_cast<std::uint16_t>((ms % 1000) / 10));
 }
 
 std::uint32_t ManualClock::TickMs() {
