@@ -4,13 +4,36 @@
 
 #include "common/proc_variant.h"
 #include "common/version_resources.h"
+#include "platform/program_info.h"
 #include "platform/qt/qt_application.h"
 #include "setup/main1.h"
 
 QEL_EMBED_VERSION_RESOURCE(kSetupVersionText);
 
+namespace {
+
+constexpr char kUsage[] =
+    "Usage: setup [MEDIUM]\n"
+    "Copies INSTL32.EXE from the distribution medium into C:\\WINDOWS and starts that copy.\n"
+    "\n"
+    "  MEDIUM   the DOS directory that holds INSTL32.EXE (a parameter with ':' second,\n"
+    "           such as D:\\DISK1); without one, the current directory\n"
+    "\n"
+    "Environment:\n"
+    "  QEL_DRIVES       the drive map, LETTER=HOSTDIR[:FLAGS];... (see the README)\n"
+    "  QEL_UNATTENDED   1: message boxes go to standard error and take their default button\n"
+    "  QT_QPA_PLATFORM  the Qt platform (offscreen where there is no desktop)\n"
+    "\n"
+    "Exit status:\n"
+    "  0        the installer was started\n"
+    "  2, 3     no INSTL32.EXE on the medium (3: no such directory)\n"
+    "  100, ... the copy broke off; the damaged copy is not started\n"
+    "  2, 5, 31 the copy in C:\\WINDOWS could not be started\n";
+
+}  // namespace
+
 int main(int argc, char** argv) {
-  if (PrintVersionIfAsked(argc, argv, kSetupVersionText)) return 0;
+  if (plat::AnswerInfoRequest(argc, argv, {kUsage, kSetupVersionText})) return 0;
   SetProcVariant(ProcVariant::kSetup);
   plat::GuiApplication application(argc, argv);
   application.SetTitle("SETUP");

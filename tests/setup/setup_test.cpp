@@ -174,7 +174,11 @@ TEST_F(SetupRun, AStartThatFailsIsReported) {
       << run.output;
 }
 
-TEST(Setup, CarriesItsVersionResource) {
+TEST(Setup, AnswersHelpAndCarriesItsVersionResource) {
+  ChildProcess help(SetupProgram(), {"--help"});
+  EXPECT_EQ(help.ReadAll().rfind("Usage: setup [MEDIUM]\n", 0), 0u);
+  EXPECT_EQ(help.Wait(), 0);
+
   ChildProcess version(SetupProgram(), {"--version"});
   EXPECT_EQ(version.ReadAll(), kSetupVersionText);
   EXPECT_EQ(version.Wait(), 0);
