@@ -20,6 +20,7 @@
 #include "tests/support/child_process.h"
 #include "tests/support/dos_tree.h"
 #include "tests/support/scoped_env.h"
+#include "tests/support/x_display.h"
 
 using testing_support::ChildProcess;
 using testing_support::DosTree;
@@ -190,4 +191,17 @@ TEST(Setup, AnswersHelpAndCarriesItsVersionResource) {
   const std::string section((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   std::filesystem::remove(dumped);
   EXPECT_EQ(section, std::string(kSetupVersionText, sizeof kSetupVersionText));
+}
+
+TEST_F(SetupRun, ShowsItsWindowOnARealDesktop) {
+  const testing_support::XDisplay desktop;
+  if (!desktop.Available()) GTEST_SKIP() << "no Xvfb or openbox";
+  ScopedEnv display("DISPLAY", desktop.Name().c_str()), xcb("QT_QPA_PLATFORM", "xcb");
+  PutInstaller("DISK1/INSTL32.EXE");
+  ChildProcess program(SetupProgram(), {}, {.workDir = tree.Host("MEDIUM/DISK1"), .mergeStderr = true});
+  // The window stays up for the two seconds before the start.
+  EXPECT_TRUE(desktop.SaveScreenWhenShown("QEL Gateway Installation", "setup_desktop"));
+  const std::string output = program.ReadAll();
+  EXPECT_EQ(program.Wait(), 0) << output;
+  EXPECT_TRUE(AwaitStart().has_value()) << output;
 }

@@ -1,0 +1,52 @@
+#include "tests/support/x_display.h"
+
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "tests/support/child_process.h"
+#include "tests/support/scoped_env.h"
+
+namespace testing_support {
+namespace {
+
+const char* const kServer = "/usr/bin/Xvfb";
+const char* const kWindowManager = "/usr/bin/openbox";
+
+}  // namespace
+
+XDisplay::XDisplay() {
+  if (::access(kServer, X_OK) != 0 || ::access(kWindowManager, X_OK) != 0) return;
+  // -displayfd lets the server pick a free display and write its number
+  // once it accepts connections.
+  server_ = std::make_unique<ChildProcess>(
+      kServer, std::vector<std::string>{"-displayfd", "1", "-screen", "0", "1024x768x24", "-nolisten", "tcp"});
+  const std::string number = server_->ReadLine();
+  if (number.empty()) {
+    server_.reset();
+    return;
+  }
+  name_ = ":" + number;
+  const ScopedEnv display("DISPLAY", name_.c_str());
+  windowManager_ = std::make_unique<ChildProcess>(kWindowManager, std::vector<std::string>{"--sm-disable"},
+                                                  ChildOptions{.workDir = "", .mergeStderr = true});
+}
+
+XDisplay::~XDisplay() {
+  windowManager_.reset();  // killed and reaped before the server goes
+  server_.reset();
+}
+
+bool XDisplay::SaveScreenWhenShown(const std::string& title, const std::string& name, int timeoutSeconds) const {
+  if (!Available()) return false;
+  const std::filesystem::path dir(QEL_SCREENSHOT_DIR);
+  std::error_code ec;
+  std::filesystem::create_directories(dir, ec);
+  ChildProcess grab(QEL_X_SCREEN_GRAB,
+                    {name_, title, (dir / (name + ".png")).string(), std::to_string(timeoutSeconds)},
+                    {.workDir = "", .mergeStderr = true});
+  grab.ReadAll();
+  return grab.Wait() == 0;
+}
+
+}  // namespace testing_support
