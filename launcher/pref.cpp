@@ -21,7 +21,7 @@ TPreferences::TPreferences(QWidget* mainWindow, LaunchSettings& settings)
       settings_(&settings) {
   setObjectName("Preferences");
   setWindowTitle("Preferences");
-  setFixedSize(330, 178);
+  setFixedSize(366, 178);
   CheckBox1->setObjectName("CheckBox1");
   GroupBox1->setObjectName("GroupBox1");
   CheckBox2->setObjectName("CheckBox2");
@@ -34,15 +34,15 @@ TPreferences::TPreferences(QWidget* mainWindow, LaunchSettings& settings)
   Help->setObjectName("Help");
 
   CheckBox1->setGeometry(12, 10, 220, 20);
-  GroupBox1->setGeometry(8, 34, 226, 44);
-  CheckBox2->setGeometry(10, 14, 210, 20);
-  GroupBox2->setGeometry(8, 86, 226, 80);
+  GroupBox1->setGeometry(8, 34, 262, 44);
+  CheckBox2->setGeometry(10, 14, 246, 20);
+  GroupBox2->setGeometry(8, 86, 262, 80);
   Label1->setGeometry(10, 22, 206, 18);
   SpinEdit1->setGeometry(10, 44, 48, 24);
   Label2->setGeometry(66, 47, 100, 18);
-  OK->setGeometry(244, 10, 75, 25);
-  Cancel->setGeometry(244, 42, 75, 25);
-  Help->setGeometry(244, 74, 75, 25);
+  OK->setGeometry(280, 10, 75, 25);
+  Cancel->setGeometry(280, 42, 75, 25);
+  Help->setGeometry(280, 74, 75, 25);
   OK->setDefault(true);
 
   SpinEdit1->setRange(1, 9);
