@@ -1,6 +1,7 @@
 #include "launcher/main_form.h"
 
 #include <QCloseEvent>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QMetaObject>
@@ -183,6 +184,10 @@ void TLaunchForm::SetStopEnabled(bool enabled) {
 }
 
 void TLaunchForm::BringToTop() {
+  // A window nobody sees has no place to move to; asking the offscreen
+  // platform only puts its complaint on standard error, where unattended
+  // runs keep their boxes.
+  if (QGuiApplication::platformName() == "offscreen") return;
   raise();
   activateWindow();
 }
