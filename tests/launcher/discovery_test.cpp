@@ -9,6 +9,7 @@
 
 #include "common/gemevar.h"
 #include "common/file_utilities.h"
+#include "launcher/launch_settings.h"
 #include "launcher/module_start.h"
 #include "launcher/module_table.h"
 #include "launcher/prop1.h"
@@ -268,4 +269,46 @@ TEST(Properties, TheKeySuffixFollowsTheProgram) {
       {"C:\\UUCP.EXE\\POP.EXE", "1"},
   };
   for (const Case& c : cases) EXPECT_STREQ(KeySuffix(c.program), c.suffix) << c.program;
+}
+
+TEST(Settings, TheStartUpReadsTakeWhatIsSoundAndIgnoreTheRest) {
+  DosTree tree;
+  InstallDir = "C:";
+  IniName = "QEL3.INI";
+  struct Case {
+    std::vector<std::string> launch;  // the lines of [Launch]
+    const char* placement;            // "" when the window keeps its designed place
+    int delay;
+    bool autoLaunch;
+    bool terminate;
+  } cases[] = {
+      {{"XYWH=10,20,300,400", "WaitInt=7", "LaunchAll=ON", "Terminate=ON"}, "10,20,300,400", 7, true, true},
+      {{}, "", 5, false, false},
+      {{"XYWH=-5, 20 ,300,4000000000", "WaitInt="}, "", 5, false, false},
+      {{"XYWH=-5,20,300,400x", "WaitInt=abc"}, "", 5, false, false},
+      {{"XYWH=1,2,3", "WaitInt=60"}, "", 59, false, false},
+      {{"XYWH=1,2,0,5", "WaitInt=-1"}, "", 0, false, false},
+      {{"XYWH=1,2,300,400       x", "WaitInt= 3 "}, "1,2,300,400", 3, false, false},  // ten characters of height
+      {{"XYWH=-5, 20 ,300,400", "LaunchAll=on", "Terminate=ON"}, "-5,20,300,400", 5, false, false},
+      {{"LaunchAll= ON"}, "", 5, false, false},
+      {{"LaunchAll=OFF", "Terminate=ON"}, "", 5, false, false},
+      {{"LaunchAll=ON", "Terminate=on"}, "", 5, true, false},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> lines{"[Launch]"};
+    lines.insert(lines.end(), c.launch.begin(), c.launch.end());
+    tree.Write("QEL3.INI", CrLf(lines));
+    const std::optional<WindowPlacement> placement = ReadWindowPlacement();
+    const std::string shown = placement ? std::to_string(placement->left) + "," + std::to_string(placement->top) + "," +
+                                              std::to_string(placement->width) + "," + std::to_string(placement->height)
+                                        : "";
+    LaunchSettings settings;
+    ReadStartDelay(settings);
+    ReadAutoLaunch(settings);
+    const std::string what = CrLf(lines);
+    EXPECT_EQ(shown, c.placement) << what;
+    EXPECT_EQ(settings.StartDelay, c.delay) << what;
+    EXPECT_EQ(settings.AutoLaunch, c.autoLaunch) << what;
+    EXPECT_EQ(settings.TerminateAfterLaunch, c.terminate) << what;
+  }
 }
