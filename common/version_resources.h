@@ -10,3 +10,8 @@ inline constexpr char kSetupVersionText[] =
 inline constexpr char kInstallerVersionText[] =
     "FileVersion: 3.11.0.100\n"
     "Comments: This QEL installation program can only be started by SETUP.EXE\n";
+
+inline constexpr char kLaunchVersionText[] =
+    "FileDescription: QEL StartDeck\n"
+    "FileVersion: 3.11.0.100\n"
+    "Comments: Starts the modules of a QEL Gateway installation one after another.\n";

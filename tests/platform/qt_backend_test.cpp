@@ -17,6 +17,7 @@
 #include "platform/message_pump.h"
 #include "platform/qt/qt_application.h"
 #include "platform/qt/qt_message_box_backend.h"
+#include "platform/qt/qt_text.h"
 #include "platform/ui_services.h"
 #include "tests/support/dos_tree.h"
 #include "tests/support/scoped_env.h"
@@ -237,5 +238,21 @@ TEST(QtBackend, UnattendedBoxesGoToStandardErrorWithTheirDefaultButton) {
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), "Cancel Installation?: Cancel the installation?\n");
     QCoreApplication::processEvents();
     EXPECT_FALSE(seen.shown) << c.style;
+  }
+}
+
+TEST(QtBackend, TypedTextComesBackInTheAnsiCodePage) {
+  struct Case {
+    const char* typed;  // UTF-8
+    const char* ansi;   // code page 1252
+  } cases[] = {
+      {"C:\\QEL3\\QEL32.EXE", "C:\\QEL3\\QEL32.EXE"},
+      {"C:\\Büro\\€", "C:\\B\xFC" "ro\\\x80"},
+      {"C:\\\xE6\x97\xA5\\x", "C:\\?\\x"},  // a character the page has no code for
+      {"", ""},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(plat::AnsiOfQtText(QString::fromUtf8(c.typed)), c.ansi) << c.typed;
+    EXPECT_EQ(plat::QtTextOfAnsi(c.ansi), QString::fromUtf8(c.typed).replace(QChar(0x65E5), '?')) << c.typed;
   }
 }

@@ -1,0 +1,132 @@
+// The launcher as a machine starts the gateway at log-in: the built program,
+// unattended, launching the checked rows of an installation by itself and
+// ending after that, judged by the stand-in modules' records and by what it
+// leaves in the INI file. Its clock runs ten times as fast under faketime
+// where that is installed, so that the countdown and the pauses pass quickly.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "common/version_resources.h"
+#include "tests/launcher/standin_modules.h"
+#include "tests/support/child_process.h"
+#include "tests/support/dos_tree.h"
+#include "tests/support/scoped_env.h"
+
+using launcher_testing::ModuleStart;
+using launcher_testing::StandInModules;
+using testing_support::ChildProcess;
+using testing_support::DosTree;
+using testing_support::ScopedEnv;
+
+namespace {
+
+constexpr int kClockRate = 10;
+constexpr char kFaketime[] = "/usr/bin/faketime";
+
+std::string LaunchProgram() { return std::string(std::getenv("QEL_BIN")) + "/launch"; }
+
+struct ProgramRun {
+  int exitCode;
+  std::string output;  // standard output and error
+};
+
+class LaunchRun : public ::testing::Test {
+ protected:
+  // Runs launch in a host directory of the tree, unattended, under the fast clock.
+  ProgramRun Run(const std::string& dir, const std::vector<std::string>& parameters) const {
+    std::vector<std::string> arguments = parameters;
+    std::string program = LaunchProgram();
+    if (std::filesystem::exists(kFaketime)) {
+      arguments.insert(arguments.begin(), {"NO_FAKE_STAT=1", kFaketime, "-f", "+0 x" + std::to_string(kClockRate),
+                                           LaunchProgram()});
+      program = "/usr/bin/env";
+    }
+    ChildProcess launch(program, arguments, {.workDir = tree.Host(dir), .mergeStderr = true});
+    const std::string output = launch.ReadAll();
+    return {launch.Wait(), output};
+  }
+
+  DosTree tree;
+  StandInModules modules{tree};
+  ScopedEnv unattended{"QEL_UNATTENDED", "1"};
+  ScopedEnv offscreen{"QT_QPA_PLATFORM", "offscreen"};
+};
+
+std::vector<std::string> Programs(const std::vector<ModuleStart>& starts) {
+  std::vector<std::string> programs;
+  for (const ModuleStart& start : starts) programs.push_back(start.program);
+  return programs;
+}
+
+}  // namespace
+
+TEST_F(LaunchRun, StartsTheCheckedRowsAPauseApartAndEndsWithoutSavingAnything) {
+  const std::string ini =
+      "[Launch]\r\nWaitInt=5\r\nLaunchAll=ON\r\nTerminate=ON\r\nXYWH=1,2,300,200\r\n"
+      "NotChecked=QEL cc:Mail VIM\r\nNotChecked=QEL Lotus Notes\r\nNotChecked=QEL MS API\r\n";
+  tree.Write("QEL3/QEL3.INI", ini);
+  for (const char* program : {"QEL32.EXE", "QEL3PAGE.EXE", "QEL3MCI.EXE"}) modules.Put(std::string("QEL3/") + program);
+  struct Case {
+    const char* what;
+    bool display;  // false: no desktop can be reached and no platform is named
+  } cases[] = {{"on the offscreen platform", true}, {"where no desktop can be reached", false}};
+  for (const Case& c : cases) {
+    std::filesystem::remove(tree.Host("started.log"));
+    ScopedEnv platform("QT_QPA_PLATFORM", c.display ? "offscreen" : nullptr);
+    ScopedEnv noX("DISPLAY", c.display ? std::getenv("DISPLAY") : nullptr);
+    ScopedEnv noWayland("WAYLAND_DISPLAY", c.display ? std::getenv("WAYLAND_DISPLAY") : nullptr);
+    const ProgramRun run = Run("QEL3", {});
+    EXPECT_EQ(run.exitCode, 0) << c.what << "\n" << run.output;
+    const std::vector<ModuleStart> starts = modules.Starts(3);
+    ASSERT_EQ(Programs(starts), (std::vector<std::string>{"QEL32.EXE", "QEL3PAGE.EXE", "QEL3MCI.EXE"}))
+        << c.what << "\n" << run.output;
+    if (std::filesystem::exists(kFaketime)) {
+      for (std::size_t i = 1; i < starts.size(); ++i)
+        EXPECT_NEAR(starts[i].time - starts[i - 1].time, 5.0, 1.0) << c.what << " start " << i;
+    }
+    for (const ModuleStart& start : starts) {
+      EXPECT_EQ(start.workDir, tree.Host("QEL3")) << c.what;
+      EXPECT_EQ(start.arguments, std::vector<std::string>()) << c.what;
+    }
+    EXPECT_EQ(tree.Read("QEL3/QEL3.INI"), ini) << c.what;
+    EXPECT_FALSE(tree.Exists("QEL3/QELINI.$$$")) << c.what;
+  }
+}
+
+TEST_F(LaunchRun, AConnectorInstallationNamedInQuotesWithBlanks) {
+  tree.Write("Program Files/QEL/QELCC.INI",
+             "[ccMail]\r\nPrg=C:\\Program Files\\QEL\r\n[Launch]\r\nWaitInt=0\r\nLaunchAll=ON\r\nTerminate=ON\r\n");
+  modules.Put("Program Files/QEL/QEL32.EXE");
+  modules.Put("Program Files/QEL/QEL3CVIM.EXE");
+  const ProgramRun run = Run("", {"\"C:\\Program Files\\QEL\""});
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  const std::vector<ModuleStart> starts = modules.Starts(2);
+  ASSERT_EQ(Programs(starts), (std::vector<std::string>{"QEL32.EXE", "QEL3CVIM.EXE"})) << run.output;
+  EXPECT_EQ(starts[0].arguments, std::vector<std::string>());
+  EXPECT_EQ(starts[1].workDir, tree.Host("Program Files/QEL"));
+  EXPECT_EQ(starts[1].arguments, std::vector<std::string>{"C:\\Program Files\\QEL"});
+}
+
+TEST(Launch, AnswersHelpAndCarriesItsVersionResource) {
+  ChildProcess help(LaunchProgram(), {"--help"});
+  EXPECT_EQ(help.ReadAll().rfind("Usage: launch [INSTALLDIR] [INI=NAME]\n", 0), 0u);
+  EXPECT_EQ(help.Wait(), 0);
+
+  ChildProcess version(LaunchProgram(), {"--version"});
+  EXPECT_EQ(version.ReadAll(), kLaunchVersionText);
+  EXPECT_EQ(version.Wait(), 0);
+
+  const std::filesystem::path dumped = std::filesystem::temp_directory_path() / "launch_version_section";
+  ChildProcess objcopy("/usr/bin/objcopy",
+                       {"-O", "binary", "--only-section=.qel_version", LaunchProgram(), dumped.string()});
+  ASSERT_EQ(objcopy.Wait(), 0);
+  std::ifstream in(dumped, std::ios::binary);
+  const std::string section((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::filesystem::remove(dumped);
+  EXPECT_EQ(section, std::string(kLaunchVersionText, sizeof kLaunchVersionText));
+}
