@@ -7,7 +7,6 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -15,7 +14,9 @@
 #include "tests/launcher/standin_modules.h"
 #include "tests/support/child_process.h"
 #include "tests/support/dos_tree.h"
+#include "tests/support/program_info_check.h"
 #include "tests/support/scoped_env.h"
+#include "tests/support/x_display.h"
 
 using launcher_testing::ModuleStart;
 using launcher_testing::StandInModules;
@@ -113,20 +114,18 @@ TEST_F(LaunchRun, AConnectorInstallationNamedInQuotesWithBlanks) {
 }
 
 TEST(Launch, AnswersHelpAndCarriesItsVersionResource) {
-  ChildProcess help(LaunchProgram(), {"--help"});
-  EXPECT_EQ(help.ReadAll().rfind("Usage: launch [INSTALLDIR] [INI=NAME]\n", 0), 0u);
-  EXPECT_EQ(help.Wait(), 0);
+  testing_support::ExpectAnswersHelpAndVersion(LaunchProgram(), "Usage: launch [INSTALLDIR] [INI=NAME]",
+                                               kLaunchVersionText);
+}
 
-  ChildProcess version(LaunchProgram(), {"--version"});
-  EXPECT_EQ(version.ReadAll(), kLaunchVersionText);
-  EXPECT_EQ(version.Wait(), 0);
-
-  const std::filesystem::path dumped = std::filesystem::temp_directory_path() / "launch_version_section";
-  ChildProcess objcopy("/usr/bin/objcopy",
-                       {"-O", "binary", "--only-section=.qel_version", LaunchProgram(), dumped.string()});
-  ASSERT_EQ(objcopy.Wait(), 0);
-  std::ifstream in(dumped, std::ios::binary);
-  const std::string section((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  std::filesystem::remove(dumped);
-  EXPECT_EQ(section, std::string(kLaunchVersionText, sizeof kLaunchVersionText));
+TEST_F(LaunchRun, ShowsItsWindowOnARealDesktop) {
+  const testing_support::XDisplay desktop;
+  if (!desktop.Available()) GTEST_SKIP() << "no Xvfb or openbox";
+  ScopedEnv display("DISPLAY", desktop.Name().c_str()), xcb("QT_QPA_PLATFORM", "xcb");
+  tree.Write("QEL3/QEL3.INI", "[Launch]\r\nNotChecked=QEL Paging\r\n");
+  modules.Put("QEL3/QEL32.EXE");
+  ChildProcess launch(LaunchProgram(), {}, {.workDir = tree.Host("QEL3"), .mergeStderr = true});
+  const bool shown = desktop.SaveScreenWhenShown("QEL StartDeck", "launch_desktop");
+  launch.Kill();
+  EXPECT_TRUE(shown) << launch.ReadAll();
 }

@@ -19,6 +19,7 @@
 #include "platform/file_services.h"
 #include "tests/support/child_process.h"
 #include "tests/support/dos_tree.h"
+#include "tests/support/program_info_check.h"
 #include "tests/support/scoped_env.h"
 #include "tests/support/x_display.h"
 
@@ -176,21 +177,7 @@ TEST_F(SetupRun, AStartThatFailsIsReported) {
 }
 
 TEST(Setup, AnswersHelpAndCarriesItsVersionResource) {
-  ChildProcess help(SetupProgram(), {"--help"});
-  EXPECT_EQ(help.ReadAll().rfind("Usage: setup [MEDIUM]\n", 0), 0u);
-  EXPECT_EQ(help.Wait(), 0);
-
-  ChildProcess version(SetupProgram(), {"--version"});
-  EXPECT_EQ(version.ReadAll(), kSetupVersionText);
-  EXPECT_EQ(version.Wait(), 0);
-
-  const std::filesystem::path dumped = std::filesystem::temp_directory_path() / "setup_version_section";
-  ChildProcess objcopy("/usr/bin/objcopy", {"-O", "binary", "--only-section=.qel_version", SetupProgram(), dumped.string()});
-  ASSERT_EQ(objcopy.Wait(), 0);
-  std::ifstream in(dumped, std::ios::binary);
-  const std::string section((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  std::filesystem::remove(dumped);
-  EXPECT_EQ(section, std::string(kSetupVersionText, sizeof kSetupVersionText));
+  testing_support::ExpectAnswersHelpAndVersion(SetupProgram(), "Usage: setup [MEDIUM]", kSetupVersionText);
 }
 
 TEST_F(SetupRun, ShowsItsWindowOnARealDesktop) {

@@ -30,6 +30,15 @@ XDisplay::XDisplay() {
   const ScopedEnv display("DISPLAY", name_.c_str());
   windowManager_ = std::make_unique<ChildProcess>(kWindowManager, std::vector<std::string>{"--sm-disable"},
                                                   ChildOptions{.workDir = "", .mergeStderr = true});
+  // A window mapped while the window manager is still starting may never be
+  // managed; the programs under test start only once it runs.
+  ChildProcess ready(QEL_X_SCREEN_GRAB, {name_, "--window-manager", "10"}, {.workDir = "", .mergeStderr = true});
+  ready.ReadAll();
+  if (ready.Wait() != 0) {
+    windowManager_.reset();
+    server_.reset();
+    name_.clear();
+  }
 }
 
 XDisplay::~XDisplay() {

@@ -2,6 +2,9 @@
 // of the X server DISPLAY shows a window titled TITLE, then saves the whole
 // screen. Exit status 0 when the window came up in time; 1 after a timeout
 // (the screen is saved all the same); 2 when nothing could be saved.
+// x_screen_grab DISPLAY --window-manager TIMEOUT: waits until a window
+// manager runs there (0) or the time is up (1), so that a program started
+// afterwards has its windows managed from the first.
 #include <QGuiApplication>
 #include <QPixmap>
 #include <QScreen>
@@ -54,21 +57,30 @@ bool Shown(xcb_connection_t* connection, xcb_window_t root, const std::string& t
   return false;
 }
 
+bool WindowManagerRuns(xcb_connection_t* connection, xcb_window_t root) {
+  return !Property(connection, root, Atom(connection, "_NET_SUPPORTING_WM_CHECK"), XCB_ATOM_WINDOW).empty();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 5) return 2;
+  const bool waitForWindowManager = argc == 4 && std::strcmp(argv[2], "--window-manager") == 0;
+  if (argc != 5 && !waitForWindowManager) return 2;
   ::setenv("DISPLAY", argv[1], 1);
   ::setenv("QT_QPA_PLATFORM", "xcb", 1);
-  const std::string title = argv[2];
-  const QString out = QString::fromLocal8Bit(argv[3]);
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(std::atoi(argv[4]));
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(std::atoi(argv[argc - 1]));
   int one = 1;
   QGuiApplication application(one, argv);
   auto* x11 = application.nativeInterface<QNativeInterface::QX11Application>();
   if (x11 == nullptr) return 2;
   xcb_connection_t* connection = x11->connection();
   const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+  if (waitForWindowManager) {
+    while (!WindowManagerRuns(connection, root) && std::chrono::steady_clock::now() < deadline) QThread::msleep(20);
+    return WindowManagerRuns(connection, root) ? 0 : 1;
+  }
+  const std::string title = argv[2];
+  const QString out = QString::fromLocal8Bit(argv[3]);
   bool shown = false;
   while (!(shown = Shown(connection, root, title)) && std::chrono::steady_clock::now() < deadline)
     QThread::msleep(50);
