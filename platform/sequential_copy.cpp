@@ -106,9 +106,11 @@ int SequentialCopy::Close() {
 }
 
 void SequentialCopy::Discard() {
-  if (!IsOpen()) return;
-  target_.Close();
-  source_.Close();
+  if (services_ == nullptr) return;
+  if (IsOpen()) {
+    target_.Close();
+    source_.Close();
+  }
   services_->Delete(targetName_);
 }
 

@@ -52,7 +52,8 @@ class SequentialCopy {
   // Writes what is pending and closes both files: 0 or the code of the
   // first failure (101 for a disk that filled up).
   int Close();
-  // Closes both files and deletes the target: a copy that did not reach its end.
+  // Closes the files if they are still open and deletes the target: a copy
+  // that did not reach its end, or whose Close failed.
   void Discard();
 
  private:

@@ -165,7 +165,10 @@ TEST(SequentialCopy, WhatIsPendingAtTheCloseIsWrittenThenOrReported) {
     g_errno = ENOSPC;
     plat::ScopedHostCall writes(&plat::HostCalls::write, diskFull ? &FailingWrite : plat::RealHost().write);
     EXPECT_EQ(copy.Close(), diskFull ? plat::kWriteFault : 0);
-    if (!diskFull) {
+    if (diskFull) {
+      copy.Discard();
+      EXPECT_FALSE(tree.Exists("DST.DAT"));
+    } else {
       EXPECT_EQ(tree.Read("DST.DAT"), Pattern(kLoopBlock));
     }
   }
