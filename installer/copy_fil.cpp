@@ -1,0 +1,77 @@
+#include "installer/copy_fil.h"
+
+#include <QCloseEvent>
+
+#include "installer/setupvar.h"
+#include "platform/message_box.h"
+#include "platform/qt/qt_text.h"
+#include "platform/ui_services.h"
+
+namespace {
+
+constexpr int kClientWidth = 360;
+constexpr int kClientHeight = 115;
+constexpr int kCornerGap = 10;
+
+}  // namespace
+
+TCopyFiles::TCopyFiles(QWidget* mainWindow)
+    : QDialog(mainWindow, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint |
+                              Qt::MSWindowsFixedSizeDialogHint),
+      Label1(new QLabel("Source:", this)),
+      Label3(new QLabel("-", this)),
+      Label2(new QLabel("Destination:", this)),
+      Label4(new QLabel("-", this)),
+      Label5(new QLabel("This Disk:", this)),
+      Gauge1(new TGauge(this)),
+      Label6(new QLabel("Installation:", this)),
+      Gauge2(new TGauge(this)),
+      Cancel(new QPushButton("Cancel", this)),
+      mainWindow_(mainWindow) {
+  setObjectName("CopyFiles");
+  setWindowTitle("Copying Files");
+  setFixedSize(kClientWidth, kClientHeight);
+  const struct {
+    QWidget* control;
+    const char* name;
+    QRect geometry;
+  } controls[] = {
+      {Label1, "Label1", {8, 6, 64, 16}},     {Label3, "Label3", {76, 6, 276, 16}},
+      {Label2, "Label2", {8, 22, 64, 16}},    {Label4, "Label4", {76, 22, 276, 16}},
+      {Label5, "Label5", {8, 42, 64, 16}},    {Gauge1, "Gauge1", {61, 41, 291, 18}},
+      {Label6, "Label6", {8, 64, 64, 16}},    {Gauge2, "Gauge2", {61, 63, 291, 18}},
+      {Cancel, "Cancel", {143, 86, 75, 25}},
+  };
+  for (const auto& c : controls) {
+    c.control->setObjectName(c.name);
+    c.control->setGeometry(c.geometry);
+  }
+  Cancel->setDefault(true);
+  connect(Cancel, &QPushButton::clicked, this, &TCopyFiles::CancelClick);
+  FormCreate();
+}
+
+void TCopyFiles::FormCreate() {
+  const QRect main = mainWindow_->frameGeometry();
+  move(main.left() + main.width() - frameGeometry().width() - kCornerGap,
+       main.top() + main.height() - frameGeometry().height() - kCornerGap);
+}
+
+void TCopyFiles::ShowFiles(const ShortString& source, const ShortString& destination) {
+  Label3->setText(plat::QtTextOfAnsi(source));
+  Label4->setText(plat::QtTextOfAnsi(destination));
+}
+
+void TCopyFiles::CancelClick() {
+  CancelRequested = false;
+  plat::Beep();
+  if (plat::ShowMessageBox("Cancel Installation?", "Installation", plat::MB_YESNO | plat::MB_ICONQUESTION) ==
+      plat::IDYES)
+    CancelRequested = true;
+}
+
+// Escape is the Cancel button's key.
+void TCopyFiles::reject() { Cancel->click(); }
+
+// The window has no close box; it goes when the run releases it.
+void TCopyFiles::closeEvent(QCloseEvent* event) { event->ignore(); }

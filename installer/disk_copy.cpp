@@ -1,0 +1,83 @@
+#include "installer/disk_copy.h"
+
+#include <string>
+
+#include "common/file_probe.h"
+#include "common/file_utilities.h"
+#include "common/path_helpers.h"
+#include "installer/copy_tree.h"
+#include "installer/setupvar.h"
+#include "platform/message_box.h"
+#include "platform/ui_services.h"
+
+namespace {
+
+std::int64_t TreeSize(const ShortString& directory) { return DirectoryTreeSize(directory, "*.*"); }
+
+bool LabelFileIsThere(int disk) { return ProbeFile(SourceDir + "\\" + DiskLabels[disk], false, true) == 0; }
+
+ShortString DiskDirectory(int disk) { return SourceDir + "\\DISK" + std::to_string(disk); }
+
+void CopyDiskDirectories(InstallationUi& ui, CopyWindow& window) {
+  ShortString parent = SourceDir;
+  ShortString tail;
+  SplitPath(parent, 1, tail);
+  std::int64_t total = TreeSize(SourceDir);
+  for (int n = 2; n <= DiskCount; ++n) total += TreeSize(parent + "\\DISK" + std::to_string(n));
+  window.Installation().SetMaxValue(total);
+  window.Show();
+  SourceDir = parent;
+  for (int n = 1; n <= DiskCount; ++n) {
+    ui.ShowDiskFeatures(n);
+    window.ThisDisk().SetProgress(0);
+    window.ThisDisk().SetMaxValue(TreeSize(DiskDirectory(n)));
+    CopyTree(DiskDirectory(n), window);
+    if (CancelRequested) return;
+  }
+}
+
+bool CopyDisksInSourceDir(InstallationUi& ui, CopyWindow& window) {
+  window.Installation().SetMaxValue(DiskCount > 1 ? DiskCount + 1 : TreeSize(SourceDir));
+  window.Show();
+  window.Installation().SetProgress(0);
+  for (int n = 1; n <= DiskCount; ++n) {
+    ui.ShowDiskFeatures(n);
+    window.ThisDisk().SetProgress(0);
+    while (!LabelFileIsThere(n))
+      if (!PromptForDisk(n, ui.DiskPrompt())) return false;
+    window.ThisDisk().SetMaxValue(TreeSize(SourceDir));
+    CopyTree(SourceDir, window);
+    if (CancelRequested) return true;
+    window.Installation().SetProgress(n);
+  }
+  return true;
+}
+
+}  // namespace
+
+bool CopyDistribution(InstallationUi& ui, CopyWindow& window) {
+  window.Installation().SetProgress(0);
+  if (!DiskDirMode) return CopyDisksInSourceDir(ui, window);
+  CopyDiskDirectories(ui, window);
+  return true;
+}
+
+bool PromptForDisk(int disk, InputDialog& dialog) {
+  const std::string number = std::to_string(disk);
+  for (;;) {
+    plat::Beep();
+    dialog.Title = "Insert Disk";
+    dialog.Caption = "Insert QEL Disk " + number + " in drive:";
+    dialog.Text = SourceDir;
+    if (dialog.Execute()) {
+      ShortString tail;
+      SourceDir = dialog.Text;
+      SplitPath(SourceDir, 0, tail);
+      if (LabelFileIsThere(disk)) return true;
+      plat::ShowMessageBox("That is not QEL Disk " + number, "Error", plat::MB_OK | plat::MB_ICONWARNING);
+    } else if (plat::ShowMessageBox("Cancel Installation?", "Error", plat::MB_YESNO | plat::MB_ICONQUESTION) ==
+               plat::IDYES) {
+      return false;
+    }
+  }
+}
