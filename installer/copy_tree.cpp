@@ -59,11 +59,19 @@ void AdvanceGauges(CopyWindow& window, std::int64_t amount) {
   if (ByteCounted()) window.Installation().AddProgress(amount);
 }
 
+// The installation's configuration is the site's from the moment it exists
+// (made empty, carried over, or kept by an update): a QEL3.INI of the
+// medium, however new, never replaces it.
+bool IsTheConfiguration(const ShortString& target) {
+  return InstallDir == InstallRoot && Normalized(target) == Normalized(DefaultIniFile()) &&
+         plat::Win32().Exists(target);
+}
+
 void CopyFileIfNewer(const ShortString& source, const ShortString& target, const plat::FindData& entry,
                      CopyWindow& window) {
   window.ShowFiles(source, target);
   const auto sourceStamp = static_cast<std::int32_t>(entry.time);
-  if (TargetStamp(target) >= sourceStamp) {
+  if (TargetStamp(target) >= sourceStamp || IsTheConfiguration(target)) {
     AdvanceGauges(window, entry.size);
     return;
   }

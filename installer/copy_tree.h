@@ -1,8 +1,9 @@
 // The tree copy of one disk: every file of the disk's tree is copied into
 // the same place under InstallDir when the installed copy is missing or
-// older, in blocks of 2048 bytes, each block adding 2048 to the gauges and
-// followed by a look at the window messages, so that Cancel and the windows
-// stay alive; a cancel stops the copy after the block in progress.
+// older (the installation's QEL3.INI never: it is the site's), in blocks of
+// 2048 bytes, each block adding 2048 to the gauges and followed by a look at
+// the window messages, so that Cancel and the windows stay alive; a cancel
+// stops the copy after the block in progress.
 #pragma once
 
 #include "installer/installation_ui.h"

@@ -43,12 +43,14 @@ bool CopyDisksInSourceDir(InstallationUi& ui, CopyWindow& window) {
   for (int n = 1; n <= DiskCount; ++n) {
     ui.ShowDiskFeatures(n);
     window.ThisDisk().SetProgress(0);
-    while (!LabelFileIsThere(n))
+    // One directory that holds all the disks needs no DISK.1 and no prompt.
+    while (DiskCount > 1 && !LabelFileIsThere(n))
       if (!PromptForDisk(n, ui.DiskPrompt())) return false;
     window.ThisDisk().SetMaxValue(TreeSize(SourceDir));
     CopyTree(SourceDir, window);
     if (CancelRequested) return true;
-    window.Installation().SetProgress(n);
+    // Counting bytes, the gauge has moved with them and stays.
+    if (!ByteCounted()) window.Installation().SetProgress(n);
   }
   return true;
 }
