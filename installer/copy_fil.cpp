@@ -12,6 +12,7 @@ namespace {
 constexpr int kClientWidth = 360;
 constexpr int kClientHeight = 115;
 constexpr int kCornerGap = 10;
+constexpr int kLabelPixelSize = 10;
 
 }  // namespace
 
@@ -31,16 +32,20 @@ TCopyFiles::TCopyFiles(QWidget* mainWindow)
   setObjectName("CopyFiles");
   setWindowTitle("Copying Files");
   setFixedSize(kClientWidth, kClientHeight);
+  // The gauges take the width; the labels beside them are set small.
+  QFont font = this->font();
+  font.setPixelSize(kLabelPixelSize);
+  setFont(font);
   const struct {
     QWidget* control;
     const char* name;
     QRect geometry;
   } controls[] = {
-      {Label1, "Label1", {8, 6, 64, 16}},     {Label3, "Label3", {76, 6, 276, 16}},
-      {Label2, "Label2", {8, 22, 64, 16}},    {Label4, "Label4", {76, 22, 276, 16}},
-      {Label5, "Label5", {8, 42, 64, 16}},    {Gauge1, "Gauge1", {61, 41, 291, 18}},
-      {Label6, "Label6", {8, 64, 64, 16}},    {Gauge2, "Gauge2", {61, 63, 291, 18}},
-      {Cancel, "Cancel", {143, 86, 75, 25}},
+      {Label1, "Label1", {4, 6, 62, 16}},     {Label3, "Label3", {68, 6, 288, 16}},
+      {Label2, "Label2", {4, 22, 62, 16}},    {Label4, "Label4", {68, 22, 288, 16}},
+      {Label5, "Label5", {4, 43, 61, 16}},    {Gauge1, "Gauge1", {66, 42, 291, 18}},
+      {Label6, "Label6", {4, 65, 61, 16}},    {Gauge2, "Gauge2", {66, 64, 291, 18}},
+      {Cancel, "Cancel", {143, 87, 75, 25}},
   };
   for (const auto& c : controls) {
     c.control->setObjectName(c.name);
