@@ -15,7 +15,9 @@ namespace {
 // (its read bits already answer to the umask).
 void TakeOverExecuteBits(const std::string& hostSource, const std::string& hostTarget) {
   struct stat source {}, target {};
-  if (Host().stat(hostSource.c_str(), &source) != 0 || Host().stat(hostTarget.c_str(), &target) != 0) return;
+  if (Host().stat(hostSource.c_str(), &source) != 0 || (source.st_mode & 0111) == 0 ||
+      Host().stat(hostTarget.c_str(), &target) != 0)
+    return;
   const mode_t execute = source.st_mode & ((target.st_mode & 0444) >> 2);
   if ((execute & ~target.st_mode) != 0) Host().chmod(hostTarget.c_str(), (target.st_mode & 07777) | execute);
 }
