@@ -1,6 +1,8 @@
 #include "installer/copy_tree.h"
 
 #include <cstdint>
+#include <string>
+#include <unordered_set>
 
 #include "common/canonical.h"
 #include "common/file_probe.h"
@@ -8,6 +10,7 @@
 #include "common/path_helpers.h"
 #include "installer/setupvar.h"
 #include "platform/clock.h"
+#include "platform/codepage.h"
 #include "platform/dos_error.h"
 #include "platform/file_services.h"
 #include "platform/io_error.h"
@@ -42,10 +45,32 @@ bool FitsBelow(const ShortString& directory, const ShortString& name) {
   return directory.size() + 1 + name.size() <= ShortString::kMaxLength;
 }
 
+// A name as DOS compares it: letters upper-cased.
+std::string Folded(const ShortString& name) {
+  std::string folded(name.view());
+  for (char& c : folded) c = static_cast<char>(plat::UpperCase(plat::CodePage::kAnsi1252, static_cast<std::uint8_t>(c)));
+  return folded;
+}
+
+// The names a target directory holds. Most files of an installation have no
+// target yet; one look at the directory answers for all of them, where a
+// look for each name would cost more than its copy.
+std::unordered_set<std::string> NamesIn(const ShortString& directory) {
+  std::unordered_set<std::string> names;
+  plat::FindState search;
+  for (int e = plat::Win32().FindFirst(directory + "\\*.*", plat::kAttrAnyFile, search); e == 0;
+       e = plat::Win32().FindNext(search))
+    names.insert(Folded(search.found.name));
+  return names;
+}
+
 // The target's time stamp, 0 when there is none.
-std::int32_t TargetStamp(const ShortString& target) {
+std::int32_t TargetStamp(const ShortString& target, const ShortString& name,
+                         const std::unordered_set<std::string>& targetNames) {
   plat::FindState found;
-  if (plat::Win32().FindFirst(target, plat::kAttrHidden | plat::kAttrSystem, found) != 0) return 0;
+  if (!targetNames.contains(Folded(name)) ||
+      plat::Win32().FindFirst(target, plat::kAttrHidden | plat::kAttrSystem, found) != 0)
+    return 0;
   return static_cast<std::int32_t>(found.found.time);
 }
 
@@ -68,10 +93,10 @@ bool IsTheConfiguration(const ShortString& target) {
 }
 
 void CopyFileIfNewer(const ShortString& source, const ShortString& target, const plat::FindData& entry,
-                     CopyWindow& window) {
+                     const std::unordered_set<std::string>& targetNames, CopyWindow& window) {
   window.ShowFiles(source, target);
   const auto sourceStamp = static_cast<std::int32_t>(entry.time);
-  if (TargetStamp(target) >= sourceStamp || IsTheConfiguration(target)) {
+  if (TargetStamp(target, entry.name, targetNames) >= sourceStamp || IsTheConfiguration(target)) {
     AdvanceGauges(window, entry.size);
     return;
   }
@@ -99,6 +124,7 @@ bool ByteCounted() { return DiskDirMode || DiskCount == 1; }
 
 void CopyTree(const ShortString& src, CopyWindow& window) {
   if (CancelRequested) return;
+  const std::unordered_set<std::string> targetNames = NamesIn(InstallDir);
   plat::FindState search;
   for (int e = plat::Win32().FindFirst(src + "\\*.*", plat::kAttrAnyFile, search); e == 0;
        e = plat::Win32().FindNext(search)) {
@@ -111,7 +137,7 @@ void CopyTree(const ShortString& src, CopyWindow& window) {
         CopyTree(src + "\\" + entry.name, window);
       }
     } else if (fits && !Normalized(entry.name).contains("DISK.")) {
-      CopyFileIfNewer(src + "\\" + entry.name, InstallDir + "\\" + entry.name, entry, window);
+      CopyFileIfNewer(src + "\\" + entry.name, InstallDir + "\\" + entry.name, entry, targetNames, window);
     }
     if (CancelRequested) return;
   }

@@ -1,7 +1,9 @@
 #include "installer/disk_copy.h"
 
+#include <array>
 #include <string>
 
+#include "common/canonical.h"
 #include "common/file_probe.h"
 #include "common/file_utilities.h"
 #include "common/path_helpers.h"
@@ -22,22 +24,29 @@ void CopyDiskDirectories(InstallationUi& ui, CopyWindow& window) {
   ShortString parent = SourceDir;
   ShortString tail;
   SplitPath(parent, 1, tail);
-  std::int64_t total = TreeSize(SourceDir);
-  for (int n = 2; n <= DiskCount; ++n) total += TreeSize(parent + "\\DISK" + std::to_string(n));
+  // Each disk's tree is walked once: its size makes both ranges.
+  std::array<std::int64_t, kDiskSetSize + 1> sizes{};
+  const std::int64_t sourceSize = TreeSize(SourceDir);
+  std::int64_t total = sourceSize;
+  for (int n = 2; n <= DiskCount; ++n) total += sizes[n] = TreeSize(parent + "\\DISK" + std::to_string(n));
+  const bool startedInDisk1 = Normalized(SourceDir) == Normalized(parent + "\\DISK1");
+  sizes[1] = startedInDisk1 ? sourceSize : TreeSize(parent + "\\DISK1");
   window.Installation().SetMaxValue(total);
   window.Show();
   SourceDir = parent;
   for (int n = 1; n <= DiskCount; ++n) {
     ui.ShowDiskFeatures(n);
     window.ThisDisk().SetProgress(0);
-    window.ThisDisk().SetMaxValue(TreeSize(DiskDirectory(n)));
+    window.ThisDisk().SetMaxValue(sizes[n]);
     CopyTree(DiskDirectory(n), window);
     if (CancelRequested) return;
   }
 }
 
 bool CopyDisksInSourceDir(InstallationUi& ui, CopyWindow& window) {
-  window.Installation().SetMaxValue(DiskCount > 1 ? DiskCount + 1 : TreeSize(SourceDir));
+  // One directory is walked once: its size makes both ranges.
+  const std::int64_t single = DiskCount == 1 ? TreeSize(SourceDir) : 0;
+  window.Installation().SetMaxValue(DiskCount > 1 ? DiskCount + 1 : single);
   window.Show();
   window.Installation().SetProgress(0);
   for (int n = 1; n <= DiskCount; ++n) {
@@ -46,7 +55,7 @@ bool CopyDisksInSourceDir(InstallationUi& ui, CopyWindow& window) {
     // One directory that holds all the disks needs no DISK.1 and no prompt.
     while (DiskCount > 1 && !LabelFileIsThere(n))
       if (!PromptForDisk(n, ui.DiskPrompt())) return false;
-    window.ThisDisk().SetMaxValue(TreeSize(SourceDir));
+    window.ThisDisk().SetMaxValue(DiskCount == 1 ? single : TreeSize(SourceDir));
     CopyTree(SourceDir, window);
     if (CancelRequested) return true;
     // Counting bytes, the gauge has moved with them and stays.
