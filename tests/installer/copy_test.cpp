@@ -88,6 +88,8 @@ TEST_F(Copy, CopiesWhatIsNewerIntoTheSamePlacesAndNoLabelFiles) {
   PutOnTarget("QEL3/SAME.TXT", "installed", kMediumDate);
   PutOnMedium("SRC/OLDER.TXT", "medium");
   PutOnTarget("QEL3/OLDER.TXT", "installed", kOlderDate);
+  PutOnMedium("SRC/MIXED.TXT", "medium");
+  PutOnTarget("QEL3/mixed.txt", "installed", kMediumDate);  // the same file, in any case
   PutOnMedium("SRC/NEWER.TXT", "medium", kOlderDate);
   PutOnTarget("QEL3/NEWER.TXT", "installed", kMediumDate);
   PutOnMedium("SRC/LOCKED.TXT", "medium");
@@ -107,6 +109,7 @@ TEST_F(Copy, CopiesWhatIsNewerIntoTheSamePlacesAndNoLabelFiles) {
     const char* content;  // null: not there
   } expected[] = {
       {"QEL3/SAME.TXT", "installed"}, {"QEL3/OLDER.TXT", "medium"},   {"QEL3/NEWER.TXT", "installed"},
+      {"QEL3/mixed.txt", "installed"}, {"QEL3/MIXED.TXT", nullptr},
       {"QEL3/LOCKED.TXT", "installed"}, {"QEL3/EMPTY.TXT", ""},       {"QEL3/.PROFILE", "a hidden file"},
       {"QEL3/SUB/DEEP/X.TXT", "deep"}, {"QEL3/DISK.1", nullptr},       {"QEL3/README.DISK.TXT", nullptr},
       {"QEL3/.GIT", nullptr},
@@ -126,7 +129,7 @@ TEST_F(Copy, CopiesWhatIsNewerIntoTheSamePlacesAndNoLabelFiles) {
   // Copied files move the gauges by their blocks, files left as they are by
   // their sizes, a target that cannot be written not at all.
   const std::int64_t moved = CopiedBlocks(5000) + CopiedBlocks(6) + CopiedBlocks(0) + CopiedBlocks(13) +
-                             CopiedBlocks(4) + std::int64_t{6} /* SAME */ + 6 /* NEWER */;
+                             CopiedBlocks(4) + std::int64_t{6} /* SAME */ + 6 /* MIXED */ + 6 /* NEWER */;
   EXPECT_EQ(window.installation.Progress(), moved);
   EXPECT_NE(std::find(window.sources.begin(), window.sources.end(), "D:\\SRC\\SUB\\DEEP\\X.TXT"),
             window.sources.end());
