@@ -2,6 +2,7 @@
 
 #include <QCloseEvent>
 
+#include "installer/form_layout.h"
 #include "installer/setupvar.h"
 #include "platform/message_box.h"
 #include "platform/qt/qt_text.h"
@@ -36,21 +37,13 @@ TCopyFiles::TCopyFiles(QWidget* mainWindow)
   QFont font = this->font();
   font.setPixelSize(kLabelPixelSize);
   setFont(font);
-  const struct {
-    QWidget* control;
-    const char* name;
-    QRect geometry;
-  } controls[] = {
+  PlaceControls({
       {Label1, "Label1", {4, 6, 62, 16}},     {Label3, "Label3", {68, 6, 288, 16}},
       {Label2, "Label2", {4, 22, 62, 16}},    {Label4, "Label4", {68, 22, 288, 16}},
       {Label5, "Label5", {4, 43, 61, 16}},    {Gauge1, "Gauge1", {66, 42, 291, 18}},
       {Label6, "Label6", {4, 65, 61, 16}},    {Gauge2, "Gauge2", {66, 64, 291, 18}},
       {Cancel, "Cancel", {143, 87, 75, 25}},
-  };
-  for (const auto& c : controls) {
-    c.control->setObjectName(c.name);
-    c.control->setGeometry(c.geometry);
-  }
+  });
   Cancel->setDefault(true);
   connect(Cancel, &QPushButton::clicked, this, &TCopyFiles::CancelClick);
   FormCreate();

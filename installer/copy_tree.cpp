@@ -9,8 +9,8 @@
 #include "common/gemevar.h"
 #include "common/path_helpers.h"
 #include "installer/setupvar.h"
+#include "installer/upper_case.h"
 #include "platform/clock.h"
-#include "platform/codepage.h"
 #include "platform/dos_error.h"
 #include "platform/file_services.h"
 #include "platform/io_error.h"
@@ -27,10 +27,10 @@ plat::SequentialCopy& TheCopy() {
   return copy;
 }
 
-// The look at the window messages after a block. Looking costs the host a
-// pass of the event dispatcher even when nothing is pending, about as much
-// as copying a block, so the copy looks once per poll interval: a click or
-// a repaint waits at most that long.
+// The look at the window messages after a block. A look costs a pass of the
+// host's event dispatcher, a system call, even when nothing is pending:
+// more than the block itself. So the copy looks once per poll interval, and
+// a click or a repaint waits at most that long.
 void DispatchPendingMessages() {
   static std::uint32_t lastLook = 0;
   const std::uint32_t now = plat::GetClock().TickMs();
@@ -45,13 +45,6 @@ bool FitsBelow(const ShortString& directory, const ShortString& name) {
   return directory.size() + 1 + name.size() <= ShortString::kMaxLength;
 }
 
-// A name as DOS compares it: letters upper-cased.
-std::string Folded(const ShortString& name) {
-  std::string folded(name.view());
-  for (char& c : folded) c = static_cast<char>(plat::UpperCase(plat::CodePage::kAnsi1252, static_cast<std::uint8_t>(c)));
-  return folded;
-}
-
 // The names a target directory holds. Most files of an installation have no
 // target yet; one look at the directory answers for all of them, where a
 // look for each name would cost more than its copy.
@@ -60,7 +53,7 @@ std::unordered_set<std::string> NamesIn(const ShortString& directory) {
   plat::FindState search;
   for (int e = plat::Win32().FindFirst(directory + "\\*.*", plat::kAttrAnyFile, search); e == 0;
        e = plat::Win32().FindNext(search))
-    names.insert(Folded(search.found.name));
+    names.insert(UpperCased(search.found.name).str());
   return names;
 }
 
@@ -68,7 +61,7 @@ std::unordered_set<std::string> NamesIn(const ShortString& directory) {
 std::int32_t TargetStamp(const ShortString& target, const ShortString& name,
                          const std::unordered_set<std::string>& targetNames) {
   plat::FindState found;
-  if (!targetNames.contains(Folded(name)) ||
+  if (!targetNames.contains(UpperCased(name).str()) ||
       plat::Win32().FindFirst(target, plat::kAttrHidden | plat::kAttrSystem, found) != 0)
     return 0;
   return static_cast<std::int32_t>(found.found.time);

@@ -1,5 +1,6 @@
 #include "installer/inpdlg2.h"
 
+#include "installer/form_layout.h"
 #include "platform/qt/qt_forms.h"
 
 namespace {
@@ -18,14 +19,12 @@ TInputDlg2::TInputDlg2(QWidget* parent)
       Cancel(new QPushButton("&Cancel", this)) {
   setObjectName("InputDlg2");
   setFixedSize(kClientWidth, kClientHeight);
-  Label1->setObjectName("Label1");
-  Edit1->setObjectName("Edit1");
-  OK->setObjectName("OK");
-  Cancel->setObjectName("Cancel");
-  Label1->setGeometry(8, 8, 286, 16);
-  Edit1->setGeometry(8, 28, 286, 22);
-  OK->setGeometry(136, 60, 75, 25);
-  Cancel->setGeometry(219, 60, 75, 25);
+  PlaceControls({
+      {Label1, "Label1", {8, 8, 286, 16}},
+      {Edit1, "Edit1", {8, 28, 286, 22}},
+      {OK, "OK", {136, 60, 75, 25}},
+      {Cancel, "Cancel", {219, 60, 75, 25}},
+  });
   Label1->setBuddy(Edit1);
   OK->setDefault(true);
   connect(OK, &QPushButton::clicked, this, &TInputDlg2::OKClick);

@@ -8,6 +8,7 @@
 
 #include "common/file_probe.h"
 #include "common/path_helpers.h"
+#include "installer/form_layout.h"
 #include "installer/form_text.h"
 #include "installer/step_state.h"
 #include "platform/dos_error.h"
@@ -107,11 +108,7 @@ TStepForm::TStepForm(QWidget* parent)
   Edit7 = new QLineEdit(site);
   Label9 = new QLabel("The installation program will now start copying files.", pages[2]);
 
-  const struct {
-    QWidget* control;
-    const char* name;
-    QRect geometry;
-  } controls[] = {
+  PlaceControls({
       {Panel1, "Panel1", {8, 8, 129, 209}},       {Image1, "Image1", {2, 2, 125, 205}},
       {Notebook1, "Notebook1", {145, 8, 286, 209}}, {Bevel1, "Bevel1", {8, 225, 423, 2}},
       {BackButton, "BackButton", {196, 234, 75, 25}}, {NextButton, "NextButton", {275, 234, 75, 25}},
@@ -126,11 +123,7 @@ TStepForm::TStepForm(QWidget* parent)
       {Label7, "Label7", {0, 124, 286, 16}},      {Edit6, "Edit6", {0, 141, 286, 22}},
       {Label8, "Label8", {0, 164, 286, 16}},      {Edit7, "Edit7", {0, 181, 286, 22}},
       {Label9, "Label9", {0, 4, 286, 40}},
-  };
-  for (const auto& c : controls) {
-    c.control->setObjectName(c.name);
-    c.control->setGeometry(c.geometry);
-  }
+  });
   Panel1->setFrameStyle(QFrame::Panel | QFrame::Sunken);
   Image1->setScaledContents(true);
   Image1->setPixmap(WizardPicture(Image1->size()));
@@ -172,7 +165,8 @@ void TStepForm::FormShow() {
       CheckBox1Click();
       break;
     case Page::kRegister:
-      for (std::size_t i = 0; i < SiteContact.size(); ++i) RegisterFields()[i]->setText(plat::QtTextOfAnsi(SiteContact[i]));
+      for (std::size_t i = 0; i < SiteContact.size(); ++i)
+        RegisterFields()[i]->setText(plat::QtTextOfAnsi(SiteContact[i]));
       break;
     case Page::kFinished:
       NextButton->setText("&Finish");

@@ -96,9 +96,9 @@ bool CheckTargetDrive() {
   // The drive is numbered by its letter's code, A being drive 1; drive 0
   // is the current one.
   const int drive = target.code(0) - 64;
+  const char letter = drive == 0 ? '\0' : static_cast<char>('@' + drive);
   std::int64_t free = 0;
-  if (drive >= 0 && drive <= 26 && plat::Win32().DiskFree(drive == 0 ? '\0' : static_cast<char>('@' + drive), free) == 0 &&
-      free > 0 && free < kTooLittleSpace)
+  if (drive >= 0 && drive <= 26 && plat::Win32().DiskFree(letter, free) == 0 && free > 0 && free < kTooLittleSpace)
     ShowMessageBox("Not enough disk space!", "Warning!!!", plat::MB_OK | plat::MB_ICONWARNING);
   return true;
 }

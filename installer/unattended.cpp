@@ -11,6 +11,7 @@
 #include "installer/installation_run.h"
 #include "installer/setupvar.h"
 #include "installer/step_state.h"
+#include "installer/upper_case.h"
 #include "platform/clock.h"
 #include "platform/codepage.h"
 #include "platform/io_error.h"
@@ -31,13 +32,6 @@ ShortString Trimmed(const ShortString& text) {
   const std::size_t first = text.view().find_first_not_of(" \t");
   if (first == std::string_view::npos) return {};
   return ShortString(text.view().substr(first, text.view().find_last_not_of(" \t") - first + 1));
-}
-
-// What the wizard's directory fields make of typed text.
-ShortString UpperCased(ShortString text) {
-  for (std::size_t i = 0; i < text.size(); ++i)
-    text[i] = static_cast<char>(plat::UpperCase(plat::CodePage::kAnsi1252, text.code(i)));
-  return text;
 }
 
 class AnswerFile {

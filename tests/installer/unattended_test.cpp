@@ -254,7 +254,8 @@ TEST_F(Unattended, WhatAnUnattendedRunCannotDoEndsItWithItsOwnStatus) {
   for (const Case& c : cases) {
     const ProgramRun run = Run("instl32", c.arguments);
     EXPECT_EQ(run.exitCode, c.exitCode) << c.what << "\n" << run.output;
-    for (const std::string& message : c.messages) EXPECT_TRUE(Holds(run.output, message)) << c.what << "\n" << run.output;
+    for (const std::string& message : c.messages)
+      EXPECT_TRUE(Holds(run.output, message)) << c.what << "\n" << run.output;
   }
   EXPECT_EQ(tree.Read("TARGET/QEL3/FIRST.DAT"), "on disk 1");  // disk 1 was copied before the prompt
 }

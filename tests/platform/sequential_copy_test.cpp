@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -76,12 +77,6 @@ ssize_t FailingRead(int fd, void* buffer, std::size_t n) {
 ssize_t FailingWrite(int fd, const void* buffer, std::size_t n) {
   if (FailsNow()) return errno = g_errno, -1;
   return plat::RealHost().write(fd, buffer, n);
-}
-
-mode_t ModeOf(const std::string& hostPath) {
-  struct stat st {};
-  EXPECT_EQ(::stat(hostPath.c_str(), &st), 0);
-  return st.st_mode & 0777;
 }
 
 }  // namespace
@@ -201,7 +196,8 @@ TEST(SequentialCopy, OpensAsTheFileServicesDoAndKeepsWhatTheTargetNeeds) {
     ASSERT_EQ(Win32().FindFirst(target, 0, found), 0);
     EXPECT_EQ(found.found.time, stamp) << name;
   }
-  EXPECT_EQ(ModeOf(tree.Host("SCAN.SH")), 0755u);
-  EXPECT_EQ(ModeOf(tree.Host("README.TXT")), 0644u);
+  using std::filesystem::perms;
+  EXPECT_EQ(std::filesystem::status(tree.Host("SCAN.SH")).permissions(), static_cast<perms>(0755));
+  EXPECT_EQ(std::filesystem::status(tree.Host("README.TXT")).permissions(), static_cast<perms>(0644));
   ::umask(umask);
 }
