@@ -30,6 +30,7 @@ extern char** environ;
 namespace {
 
 constexpr int kRounds = 5;
+constexpr std::int64_t kMediumBytes = 200'000'000;
 namespace fs = std::filesystem;
 
 struct TreeFigures {
@@ -37,7 +38,7 @@ struct TreeFigures {
   std::int64_t bytes = 0;
 };
 
-// About 200 MB: a few large programs and archives, many middling files,
+// 200 MB: large programs and archives, many middling files,
 // and a crowd of small ones, spread over nested directories.
 TreeFigures MakeMedium(const testing_support::DosTree& tree) {
   std::mt19937 random(1997);
@@ -46,17 +47,20 @@ TreeFigures MakeMedium(const testing_support::DosTree& tree) {
   TreeFigures figures;
   auto put = [&](const std::string& name, std::size_t size) {
     std::string bytes;
-    while (bytes.size() < size) bytes.append(noise, random() % (noise.size() / 2), std::min(size - bytes.size(), noise.size() / 2));
+    while (bytes.size() < size)
+      bytes.append(noise, random() % (noise.size() / 2), std::min(size - bytes.size(), noise.size() / 2));
     tree.Write("SRC/" + name, bytes);
     ++figures.files;
     figures.bytes += static_cast<std::int64_t>(size);
   };
-  for (int i = 0; i < 24; ++i) put("PROGRAMS/BIG" + std::to_string(i) + ".EXE", (2 + random() % 9) << 20);
-  for (int i = 0; i < 400; ++i)
-    put("DATA/D" + std::to_string(i % 8) + "/FILE" + std::to_string(i) + ".DAT", 16'384 + random() % 180'000);
   for (int i = 0; i < 2000; ++i)
     put("TEXT/T" + std::to_string(i % 20) + "/S" + std::to_string(i / 20 % 5) + "/NOTE" + std::to_string(i) + ".TXT",
         random() % 8192);
+  for (int i = 0; i < 400; ++i)
+    put("DATA/D" + std::to_string(i % 8) + "/FILE" + std::to_string(i) + ".DAT", 16'384 + random() % 180'000);
+  for (int i = 0; figures.bytes < kMediumBytes; ++i)
+    put("PROGRAMS/BIG" + std::to_string(i) + ".EXE",
+        std::min<std::size_t>((2 + random() % 9) << 20, static_cast<std::size_t>(kMediumBytes - figures.bytes)));
   for (int n = 2; n <= kDiskSetSize; ++n) tree.Write("SRC/DISK." + std::to_string(n), "label\r\n");
   return figures;
 }
