@@ -137,9 +137,11 @@ int FileServices::CreateFile(const ShortString& path, OpenMode mode, DosFile& fi
   if (fd < 0) return HostError(errno);
   struct stat st {};
   // The sharing rules are checked before the file is emptied: a denied
-  // create leaves another program's file as it was.
+  // create leaves another program's file as it was. An empty file is not
+  // truncated: ext4 takes a truncate to nothing as a file being replaced
+  // and pushes its new content to the disk as it is closed.
   if (int e = ShareOrClose(fd, mode, st)) return e;
-  if (Host().ftruncate(fd, 0) != 0 ||
+  if ((st.st_size != 0 && Host().ftruncate(fd, 0) != 0) ||
       (program && r.exists && Host().fchmod(fd, (st.st_mode & 07777) | (0111 & ~Umask())) != 0)) {
     const int e = HostError(errno, IoDirection::kWrite);
     Host().close(fd);

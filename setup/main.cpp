@@ -13,11 +13,14 @@ QEL_EMBED_VERSION_RESOURCE(kSetupVersionText);
 namespace {
 
 constexpr char kUsage[] =
-    "Usage: setup [MEDIUM]\n"
+    "Usage: setup [MEDIUM] [/ANSWERS=FILE]\n"
     "Copies INSTL32.EXE from the distribution medium into C:\\WINDOWS and starts that copy.\n"
     "\n"
-    "  MEDIUM   the DOS directory that holds INSTL32.EXE (a parameter with ':' second,\n"
-    "           such as D:\\DISK1); without one, the current directory\n"
+    "  MEDIUM          the DOS directory that holds INSTL32.EXE (a parameter with ':'\n"
+    "                  second, such as D:\\DISK1); without one, the current directory\n"
+    "  /ANSWERS=FILE   install unattended from the answer file FILE (a DOS path, or one\n"
+    "                  relative to the current directory): the installer opens no window,\n"
+    "                  setup waits for it and ends with its exit status (instl32 --help)\n"
     "\n"
     "Environment:\n"
     "  QEL_DRIVES       the drive map, LETTER=HOSTDIR[:FLAGS];... (see the README)\n"
@@ -25,10 +28,11 @@ constexpr char kUsage[] =
     "  QT_QPA_PLATFORM  the Qt platform (offscreen where there is no desktop)\n"
     "\n"
     "Exit status:\n"
-    "  0        the installer was started\n"
+    "  0        the installer was started (with /ANSWERS=: the installation was completed)\n"
     "  2, 3     no INSTL32.EXE on the medium (3: no such directory)\n"
     "  100, ... the copy broke off; the damaged copy is not started\n"
-    "  2, 5, 31 the copy in C:\\WINDOWS could not be started\n";
+    "  2, 5, 31 the copy in C:\\WINDOWS could not be started\n"
+    "  other    with /ANSWERS=: the installer's exit status (instl32 --help)\n";
 
 }  // namespace
 

@@ -12,6 +12,7 @@
 #include "platform/file_services.h"
 #include "platform/io_error.h"
 #include "platform/message_box.h"
+#include "platform/message_pump.h"
 #include "platform/process.h"
 #include "platform/qt/qt_application.h"
 #include "platform/qt/qt_forms.h"
@@ -25,10 +26,30 @@ constexpr int kClientHeight = 60;
 constexpr std::string_view kInstaller = "INSTL32.EXE";
 // ShellExecute's results up to this one are failures.
 constexpr int kLastStartFailure = 32;
+constexpr std::string_view kAnswersSwitch = "/ANSWERS=";
 
 void EndProgram(int exitStatus) {
   plat::SetBusyCursor(false);
   if (plat::GuiApplication* app = plat::GuiApplication::Instance()) app->Terminate(exitStatus);
+}
+
+void ReportStartFailure(const ShortString& installer, int code) {
+  plat::ShowMessageBox(installer + " could not be started!", "I/O error #" + std::to_string(code),
+                       plat::MB_OK | plat::MB_ICONHAND);
+  EndProgram(code);
+}
+
+// The installer runs in the Windows directory, so the answer file goes to it
+// as a full DOS path: one given without a drive lies where setup was started.
+ShortString FullAnswerFilePath(const ShortString& file) {
+  ShortString full;
+  if (plat::Win32().FullPath(file, full) == 0) return full;
+  // A file that is not there goes on as named; the installer reports it.
+  if (file.find(':') == 1) return file;
+  plat::Win32().GetCurrentDirectory(0, full);
+  if (file.starts_with("\\")) return full.substr(0, 2) + file;
+  TrimTrailingChar(full, '\\');
+  return full + "\\" + file;
 }
 
 }  // namespace
@@ -62,8 +83,9 @@ void TMainSetupForm::FormCreate() {
   plat::Win32().GetCurrentDirectory(0, sourceDir_);
   SplitPath(sourceDir_, 0, tail);
   if (const plat::GuiApplication* app = plat::GuiApplication::Instance()) {
-    for (ShortString parameter : app->Parameters()) {
-      NormalizeKey(parameter);
+    for (const ShortString& given : app->Parameters()) {
+      ShortString parameter = Normalized(given);
+      if (parameter.starts_with(kAnswersSwitch)) answerFile_ = FullAnswerFilePath(given.substr(given.find('=') + 1));
       if (parameter.find(':') != 1) continue;
       SplitPath(parameter, 0, tail);
       sourceDir_ = parameter;
@@ -87,15 +109,32 @@ void TMainSetupForm::FormActivate() {
     return;
   }
   WaitSeconds(2);
+  if (!answerFile_.empty()) {
+    RunInstallerUnattended(installer, windowsDir);
+    return;
+  }
   const int started = plat::ShellExecute(plat::Win32(), installer, StartupParameters(sourceDir_), windowsDir,
                                          plat::SW_SHOW);
   if (started <= kLastStartFailure) {
-    plat::ShowMessageBox(installer + " could not be started!", "I/O error #" + std::to_string(started),
-                         plat::MB_OK | plat::MB_ICONHAND);
-    EndProgram(started);
+    ReportStartFailure(installer, started);
     return;
   }
   EndProgram(0);
+}
+
+void TMainSetupForm::RunInstallerUnattended(const ShortString& installer, const ShortString& windowsDir) {
+  // The wait gives the window no chance to repaint: it goes first.
+  hide();
+  plat::DispatchAllMessages();
+  ChangeDir(windowsDir);
+  const std::string parameters =
+      StartupParameters(sourceDir_).str() + " " + plat::QuoteArgument("/ANSWERS=" + answerFile_.str());
+  int exitStatus = 0;
+  if (const int e = plat::RunAndWait(plat::Win32(), installer, parameters, exitStatus)) {
+    ReportStartFailure(installer, e);
+    return;
+  }
+  EndProgram(exitStatus);
 }
 
 void TMainSetupForm::showEvent(QShowEvent* event) {

@@ -4,7 +4,8 @@
 // Then the program ends. Its exit status is 0 when the installer was
 // started, else the code of what kept it from starting: that of the search
 // for INSTL32.EXE on the medium (2 or 3), of a copy that broke off in the
-// middle, or of the start.
+// middle, or of the start. With /ANSWERS=FILE the installer runs unattended
+// from that answer file; setup waits for it and ends with its exit status.
 #pragma once
 
 #include <QLabel>
@@ -21,6 +22,9 @@ class TMainSetupForm : public QWidget {
 
   // The medium's directory in canonical form, without trailing backslash.
   const ShortString& SourceDir() const { return sourceDir_; }
+  // The answer file of an unattended installation as a full DOS path; empty
+  // for an installation with the wizard.
+  const ShortString& AnswerFile() const { return answerFile_; }
 
   QLabel* Label1;
   QLabel* Label2;
@@ -33,7 +37,10 @@ class TMainSetupForm : public QWidget {
   void showEvent(QShowEvent* event) override;
 
  private:
+  void RunInstallerUnattended(const ShortString& installer, const ShortString& windowsDir);
+
   ShortString sourceDir_;
+  ShortString answerFile_;
   bool activated_ = false;
 };
 

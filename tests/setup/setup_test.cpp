@@ -176,8 +176,37 @@ TEST_F(SetupRun, AStartThatFailsIsReported) {
       << run.output;
 }
 
+TEST_F(SetupRun, WithAnAnswerFileWaitsForTheInstallerAndEndsWithItsStatus) {
+  struct Case {
+    const char* what;
+    const char* dir;  // where setup is started, below the tree
+    const char* answers;
+    const char* forwarded;
+  } cases[] = {
+      {"relative to where setup starts, blanks kept", "MY ANSWERS", "/answers=Site One.ini",
+       "/ANSWERS=C:\\MY ANSWERS\\Site One.ini"},
+      {"a full DOS path of a file that is not there", "", "/ANSWERS=C:\\NONE.INI", "/ANSWERS=C:\\NONE.INI"},
+      {"a path from the root of the drive", "MY ANSWERS", "/ANSWERS=\\A.INI", "/ANSWERS=C:\\A.INI"},
+  };
+  for (const Case& c : cases) {
+    tree.Write("MY ANSWERS/Site One.ini", "[Wizard]\r\n");
+    PutInstaller("DISK1/INSTL32.EXE");
+    // The installer ends with a status of its own once it has said how it was started.
+    std::string script = tree.Read("MEDIUM/DISK1/INSTL32.EXE") + "exit 7\n";
+    tree.Write("MEDIUM/DISK1/INSTL32.EXE", script);
+    const ProgramRun run = Run(c.dir, {"D:\\DISK1", c.answers});
+    EXPECT_EQ(run.exitCode, 7) << c.what << "\n" << run.output;
+    // Waited for: the record is there as setup ends.
+    ASSERT_TRUE(tree.Exists("started.log")) << c.what;
+    const std::optional<Start> start = AwaitStart();
+    ASSERT_TRUE(start.has_value()) << c.what;
+    EXPECT_EQ(start->arguments, (std::vector<std::string>{"ZQX", "V30", "D:\\DISK1", c.forwarded})) << c.what;
+    EXPECT_EQ(start->workDir, tree.Host("WINDOWS")) << c.what;
+  }
+}
+
 TEST(Setup, AnswersHelpAndCarriesItsVersionResource) {
-  testing_support::ExpectAnswersHelpAndVersion(SetupProgram(), "Usage: setup [MEDIUM]", kSetupVersionText);
+  testing_support::ExpectAnswersHelpAndVersion(SetupProgram(), "Usage: setup [MEDIUM] [/ANSWERS=FILE]", kSetupVersionText);
 }
 
 TEST_F(SetupRun, ShowsItsWindowOnARealDesktop) {

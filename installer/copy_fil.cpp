@@ -1,0 +1,75 @@
+#include "installer/copy_fil.h"
+
+#include <QCloseEvent>
+
+#include "installer/form_layout.h"
+#include "installer/setupvar.h"
+#include "platform/message_box.h"
+#include "platform/qt/qt_text.h"
+#include "platform/ui_services.h"
+
+namespace {
+
+constexpr int kClientWidth = 360;
+constexpr int kClientHeight = 115;
+constexpr int kCornerGap = 10;
+constexpr int kLabelPixelSize = 10;
+
+}  // namespace
+
+TCopyFiles::TCopyFiles(QWidget* mainWindow)
+    : QDialog(mainWindow, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint |
+                              Qt::MSWindowsFixedSizeDialogHint),
+      Label1(new QLabel("Source:", this)),
+      Label3(new QLabel("-", this)),
+      Label2(new QLabel("Destination:", this)),
+      Label4(new QLabel("-", this)),
+      Label5(new QLabel("This Disk:", this)),
+      Gauge1(new TGauge(this)),
+      Label6(new QLabel("Installation:", this)),
+      Gauge2(new TGauge(this)),
+      Cancel(new QPushButton("Cancel", this)),
+      mainWindow_(mainWindow) {
+  setObjectName("CopyFiles");
+  setWindowTitle("Copying Files");
+  setFixedSize(kClientWidth, kClientHeight);
+  // The gauges take the width; the labels beside them are set small.
+  QFont font = this->font();
+  font.setPixelSize(kLabelPixelSize);
+  setFont(font);
+  PlaceControls({
+      {Label1, "Label1", {4, 6, 62, 16}},     {Label3, "Label3", {68, 6, 288, 16}},
+      {Label2, "Label2", {4, 22, 62, 16}},    {Label4, "Label4", {68, 22, 288, 16}},
+      {Label5, "Label5", {4, 43, 61, 16}},    {Gauge1, "Gauge1", {66, 42, 291, 18}},
+      {Label6, "Label6", {4, 65, 61, 16}},    {Gauge2, "Gauge2", {66, 64, 291, 18}},
+      {Cancel, "Cancel", {143, 87, 75, 25}},
+  });
+  Cancel->setDefault(true);
+  connect(Cancel, &QPushButton::clicked, this, &TCopyFiles::CancelClick);
+  FormCreate();
+}
+
+void TCopyFiles::FormCreate() {
+  const QRect main = mainWindow_->frameGeometry();
+  move(main.left() + main.width() - frameGeometry().width() - kCornerGap,
+       main.top() + main.height() - frameGeometry().height() - kCornerGap);
+}
+
+void TCopyFiles::ShowFiles(const ShortString& source, const ShortString& destination) {
+  Label3->setText(plat::QtTextOfAnsi(source));
+  Label4->setText(plat::QtTextOfAnsi(destination));
+}
+
+void TCopyFiles::CancelClick() {
+  CancelRequested = false;
+  plat::Beep();
+  if (plat::ShowMessageBox("Cancel Installation?", "Installation", plat::MB_YESNO | plat::MB_ICONQUESTION) ==
+      plat::IDYES)
+    CancelRequested = true;
+}
+
+// Escape is the Cancel button's key.
+void TCopyFiles::reject() { Cancel->click(); }
+
+// The window has no close box; it goes when the run releases it.
+void TCopyFiles::closeEvent(QCloseEvent* event) { event->ignore(); }

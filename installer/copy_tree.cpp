@@ -1,0 +1,143 @@
+#include "installer/copy_tree.h"
+
+#include <cstdint>
+#include <string>
+#include <unordered_set>
+
+#include "common/canonical.h"
+#include "common/file_probe.h"
+#include "common/gemevar.h"
+#include "common/path_helpers.h"
+#include "installer/setupvar.h"
+#include "installer/upper_case.h"
+#include "platform/clock.h"
+#include "platform/dos_error.h"
+#include "platform/file_services.h"
+#include "platform/io_error.h"
+#include "platform/message_pump.h"
+#include "platform/sequential_copy.h"
+
+namespace {
+
+constexpr std::size_t kBlock = 2048;
+
+// One buffer for every file of the run.
+plat::SequentialCopy& TheCopy() {
+  static plat::SequentialCopy copy;
+  return copy;
+}
+
+// The look at the window messages after a block. A look costs a pass of the
+// host's event dispatcher, a system call, even when nothing is pending:
+// more than the block itself. So the copy looks once per poll interval, and
+// a click or a repaint waits at most that long.
+void DispatchPendingMessages() {
+  static std::uint32_t lastLook = 0;
+  const std::uint32_t now = plat::GetClock().TickMs();
+  if (now - lastLook < plat::kPollIntervalMs) return;
+  lastLook = now;
+  plat::DispatchAllMessages();
+}
+
+// A name joined to a directory must still fit a path: a cut one would name
+// another file.
+bool FitsBelow(const ShortString& directory, const ShortString& name) {
+  return directory.size() + 1 + name.size() <= ShortString::kMaxLength;
+}
+
+// The names a target directory holds. Most files of an installation have no
+// target yet; one look at the directory answers for all of them, where a
+// look for each name would cost more than its copy.
+std::unordered_set<std::string> NamesIn(const ShortString& directory) {
+  std::unordered_set<std::string> names;
+  plat::FindState search;
+  for (int e = plat::Win32().FindFirst(directory + "\\*.*", plat::kAttrAnyFile, search); e == 0;
+       e = plat::Win32().FindNext(search))
+    names.insert(UpperCased(search.found.name).str());
+  return names;
+}
+
+// The target's time stamp, 0 when there is none.
+std::int32_t TargetStamp(const ShortString& target, const ShortString& name,
+                         const std::unordered_set<std::string>& targetNames) {
+  plat::FindState found;
+  if (!targetNames.contains(UpperCased(name).str()) ||
+      plat::Win32().FindFirst(target, plat::kAttrHidden | plat::kAttrSystem, found) != 0)
+    return 0;
+  return static_cast<std::int32_t>(found.found.time);
+}
+
+[[noreturn]] void Fail(int code, const char* operation, const ShortString& file) {
+  TheCopy().Discard();
+  plat::ThrowIoError(code, std::string(operation) + "(" + file.str() + ")");
+}
+
+void AdvanceGauges(CopyWindow& window, std::int64_t amount) {
+  window.ThisDisk().AddProgress(amount);
+  if (ByteCounted()) window.Installation().AddProgress(amount);
+}
+
+// The installation's configuration is the site's from the moment it exists
+// (made empty, carried over, or kept by an update): a QEL3.INI of the
+// medium, however new, never replaces it.
+bool IsTheConfiguration(const ShortString& target) {
+  return InstallDir == InstallRoot && Normalized(target) == Normalized(DefaultIniFile()) &&
+         plat::Win32().Exists(target);
+}
+
+void CopyFileIfNewer(const ShortString& source, const ShortString& target, const plat::FindData& entry,
+                     const std::unordered_set<std::string>& targetNames, CopyWindow& window) {
+  window.ShowFiles(source, target);
+  const auto sourceStamp = static_cast<std::int32_t>(entry.time);
+  if (TargetStamp(target, entry.name, targetNames) >= sourceStamp || IsTheConfiguration(target)) {
+    AdvanceGauges(window, entry.size);
+    return;
+  }
+  plat::SequentialCopy& copy = TheCopy();
+  if (copy.Open(plat::Win32(), source, target) != 0) return;
+  std::size_t got = 0, put = 0;
+  do {
+    if (int e = copy.Read(kBlock, got)) Fail(e, "Read", source);
+    if (int e = copy.Write(put)) Fail(e, "Write", target);
+    if (put < got) Fail(plat::kWriteFault, "Write", target);  // the disk is full
+    AdvanceGauges(window, kBlock);
+    DispatchPendingMessages();
+  } while (got == kBlock && !CancelRequested);
+  if (got == kBlock) {  // a cancel stopped it before its end
+    copy.Discard();
+    return;
+  }
+  if (int e = copy.SetTime(static_cast<std::uint32_t>(sourceStamp)); e != 0 || (e = copy.Close()) != 0)
+    Fail(e, "Close", target);  // what was pending could not be written
+}
+
+}  // namespace
+
+bool ByteCounted() { return DiskDirMode || DiskCount == 1; }
+
+void CopyTree(const ShortString& src, CopyWindow& window) {
+  if (CancelRequested) return;
+  const std::unordered_set<std::string> targetNames = NamesIn(InstallDir);
+  plat::FindState search;
+  for (int e = plat::Win32().FindFirst(src + "\\*.*", plat::kAttrAnyFile, search); e == 0;
+       e = plat::Win32().FindNext(search)) {
+    const plat::FindData& entry = search.found;
+    const bool fits = FitsBelow(src, entry.name) && FitsBelow(InstallDir, entry.name);
+    if ((entry.attributes & plat::kAttrDirectory) != 0) {
+      if (!entry.name.starts_with(".") && fits) {
+        InstallDir = InstallDir + "\\" + entry.name;
+        ForceDirectory(InstallDir, true);
+        CopyTree(src + "\\" + entry.name, window);
+      }
+    } else if (fits && !Normalized(entry.name).contains("DISK.")) {
+      CopyFileIfNewer(src + "\\" + entry.name, InstallDir + "\\" + entry.name, entry, targetNames, window);
+    }
+    if (CancelRequested) return;
+  }
+  if (InstallDir != InstallRoot) {
+    ShortString tail;
+    SplitPath(InstallDir, 1, tail);
+  } else {
+    window.ThisDisk().Fill();
+  }
+}

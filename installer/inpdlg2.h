@@ -1,0 +1,31 @@
+// The form of the input dialog: a label, an edit field, OK and Cancel;
+// always on top, centred on the screen.
+#pragma once
+
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+class TInputDlg2 : public QDialog {
+  Q_OBJECT
+
+ public:
+  static constexpr int kResultOk = 1;
+  static constexpr int kResultCancel = 2;
+
+  explicit TInputDlg2(QWidget* parent = nullptr);
+
+  QLabel* Label1;
+  QLineEdit* Edit1;
+  QPushButton* OK;
+  QPushButton* Cancel;
+
+ public slots:
+  void OKClick();
+  void CancelClick();
+
+ protected:
+  void reject() override;
+  void showEvent(QShowEvent* event) override;
+};

@@ -1,0 +1,186 @@
+#include "installer/unattended.h"
+
+#include <cstdio>
+#include <functional>
+#include <initializer_list>
+#include <string>
+
+#include "common/file_probe.h"
+#include "common/ini_file.h"
+#include "installer/exit_status.h"
+#include "installer/installation_run.h"
+#include "installer/setupvar.h"
+#include "installer/step_state.h"
+#include "installer/upper_case.h"
+#include "platform/clock.h"
+#include "platform/codepage.h"
+#include "platform/io_error.h"
+#include "platform/message_box.h"
+
+namespace {
+
+// The time between two progress lines at least.
+constexpr std::uint32_t kLineIntervalMs = 250;
+
+void PrintLine(std::FILE* stream, const ShortString& text) {
+  const std::string line = plat::ToUtf8(plat::CodePage::kAnsi1252, text.view()) + "\n";
+  std::fwrite(line.data(), 1, line.size(), stream);
+  std::fflush(stream);
+}
+
+ShortString Trimmed(const ShortString& text) {
+  const std::size_t first = text.view().find_first_not_of(" \t");
+  if (first == std::string_view::npos) return {};
+  return ShortString(text.view().substr(first, text.view().find_last_not_of(" \t") - first + 1));
+}
+
+class AnswerFile {
+ public:
+  explicit AnswerFile(const ShortString& path) : path_(path) {}
+
+  ShortString Get(const char* section, const char* key) const {
+    ShortString value;
+    ReadIniString(section, key, path_, value);
+    return Trimmed(value);
+  }
+  // A field of the wizard: the answer, or what the field holds at first.
+  ShortString Field(const char* key, const ShortString& initial) const {
+    const ShortString value = Get("Wizard", key);
+    return value.empty() ? initial : UpperCased(value);
+  }
+  // A key that only takes the given answer or none at all; false (and a
+  // message) for anything else.
+  bool Choice(const char* key, std::initializer_list<std::string_view> answers, ShortString& value) const {
+    value = UpperCased(Get("Wizard", key));
+    if (value.empty()) return true;
+    for (std::string_view answer : answers)
+      if (value == answer) return true;
+    std::string allowed;
+    for (std::string_view answer : answers) allowed += (allowed.empty() ? "" : " or ") + std::string(answer);
+    plat::ShowMessageBox(path_ + ": [Wizard] " + key + "=" + value + " is no answer; it takes " + allowed + ".",
+                         "Error", plat::MB_OK | plat::MB_ICONWARNING);
+    return false;
+  }
+
+ private:
+  ShortString path_;
+};
+
+class ProgressGauge : public Gauge {
+ public:
+  explicit ProgressGauge(std::function<void()> changed) : changed_(std::move(changed)) {}
+
+ protected:
+  void Changed() override { changed_(); }
+
+ private:
+  std::function<void()> changed_;
+};
+
+// The copy window of a run nobody watches: its gauges become lines such as
+// "Disk 2 of 7: 35% (installation 21%)".
+class ProgressLines : public CopyWindow {
+ public:
+  Gauge& ThisDisk() override { return thisDisk_; }
+  Gauge& Installation() override { return installation_; }
+  void ShowFiles(const ShortString&, const ShortString&) override {}
+  void Show() override {}
+
+  void BeginDisk(int disk) { disk_ = disk; }
+  // A line when something changed, once per interval; forced: at once.
+  void Report(bool forced = false) {
+    if (disk_ == 0) return;
+    const Shown now{disk_, thisDisk_.PercentDone(), installation_.PercentDone()};
+    if (now.disk == shown_.disk && now.thisDisk == shown_.thisDisk && now.installation == shown_.installation) return;
+    const std::uint32_t tick = plat::GetClock().TickMs();
+    if (!forced && shown_.disk != 0 && tick - shownAt_ < kLineIntervalMs) return;
+    shown_ = now;
+    shownAt_ = tick;
+    PrintLine(stdout, "Disk " + std::to_string(now.disk) + " of " + std::to_string(DiskCount) + ": " +
+                          std::to_string(now.thisDisk) + "% (installation " + std::to_string(now.installation) +
+                          "%)");
+  }
+
+ private:
+  struct Shown {
+    int disk = 0;
+    int thisDisk = -1;
+    int installation = -1;
+  };
+  ProgressGauge thisDisk_{[this] { Report(); }};
+  ProgressGauge installation_{[this] { Report(); }};
+  int disk_ = 0;
+  Shown shown_;
+  std::uint32_t shownAt_ = 0;
+};
+
+// Nobody can insert a disk: the prompt is told on standard error and
+// answered Cancel.
+class NoDiskPrompt : public InputDialog {
+ public:
+  bool Execute() override {
+    PrintLine(stderr, Title + ": " + Caption + " " + Text + " (nobody can insert a disk in an unattended run)");
+    return false;
+  }
+};
+
+class UnattendedUi : public InstallationUi {
+ public:
+  explicit UnattendedUi(const AnswerFile& answers) : answers_(answers) {}
+
+  bool RunWizard() override {
+    ResetWizardState();
+    ShortString upgrade, updateOnly;
+    if (!answers_.Choice("Upgrade", {"1", "0"}, upgrade) || !answers_.Choice("UpdateOnly", {"OK"}, updateOnly))
+      return false;
+    const DirectoryPageInput page{answers_.Field("TargetDir", Step1Rec.TargetDir), upgrade == "1",
+                                  answers_.Field("OldDir", Step1Rec.OldDir)};
+    if (!ValidateDirectoryPage(page, updateOnly == "OK") || !CheckTargetDrive()) return false;
+    if (!UpdateOnly) {
+      std::array<ShortString, kSiteContactFields> fields;
+      const char* keys[kSiteContactFields] = {"Company", "Contact", "Tel", "Fax", "Email"};
+      for (std::size_t i = 0; i < fields.size(); ++i) fields[i] = answers_.Get("RegInfo", keys[i]);
+      StoreSiteContact(fields);
+    }
+    return true;
+  }
+  CopyWindow& CreateCopyWindow() override {
+    PrintLine(stdout, (UpdateOnly ? "Updating " : "Installing into ") + Step1Rec.TargetDir);
+    return window_;
+  }
+  void ReleaseCopyWindow() override { window_.Report(true); }
+  void ShowDiskFeatures(int disk) override { window_.BeginDisk(disk); }
+  void HideFeatureText() override {}
+  InputDialog& DiskPrompt() override { return diskPrompt_; }
+  void Pause(std::uint16_t) override {}  // nobody is there to look
+  void FocusMainWindow() override {}
+
+ private:
+  const AnswerFile& answers_;
+  ProgressLines window_;
+  NoDiskPrompt diskPrompt_;
+};
+
+int ExitStatusOf(RunEnd end) {
+  switch (end) {
+    case RunEnd::kCompleted: return kExitCompleted;
+    case RunEnd::kWizardCancelled: return kExitAnswerRefused;
+    case RunEnd::kGaveUpAtDiskPrompt: return kExitDiskNotThere;
+    case RunEnd::kCopyCancelled: break;
+  }
+  return kExitCancelled;
+}
+
+}  // namespace
+
+int RunUnattended(const ShortString& answerFile) {
+  if (ProbeFile(answerFile, true, false) != 0) return kExitNoAnswerFile;
+  const AnswerFile answers(answerFile);
+  UnattendedUi ui(answers);
+  try {
+    return ExitStatusOf(RunInstallation(ui));
+  } catch (const plat::RuntimeIoError& error) {
+    plat::ReportIoErrorBox(error, "Installation", false);
+    return error.code();
+  }
+}

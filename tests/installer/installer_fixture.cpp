@@ -1,0 +1,93 @@
+#include "tests/installer/installer_fixture.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include "common/gemevar.h"
+#include "installer/setupvar.h"
+#include "installer/startup.h"
+#include "installer/step_state.h"
+#include "platform/dos_time.h"
+
+namespace installer_test {
+namespace {
+
+void SetHostStamp(const std::string& hostPath, std::uint32_t dosTime) {
+  struct timespec times[2];
+  times[0].tv_sec = times[1].tv_sec = plat::HostTimeFromDos(dosTime);
+  times[0].tv_nsec = times[1].tv_nsec = 0;
+  ASSERT_EQ(::utimensat(AT_FDCWD, hostPath.c_str(), times, 0), 0) << hostPath;
+}
+
+}  // namespace
+
+bool ScriptedPrompt::Execute() {
+  captions.push_back(Caption.str());
+  texts.push_back(Text.str());
+  EXPECT_EQ(Title, "Insert Disk");
+  if (answers.empty()) {
+    ADD_FAILURE() << "a disk prompt nobody answers: " << Caption.str();
+    return false;
+  }
+  const Answer answer = answers.front();
+  answers.erase(answers.begin());
+  if (answer.ok) Text = answer.path;
+  return answer.ok;
+}
+
+void RecordingUi::ShowDiskFeatures(int disk) {
+  disks.push_back(disk);
+  installationAtDisk.push_back(window.installation.Progress());
+  installationRange.push_back(window.installation.MaxValue());
+}
+
+InstallerTest::InstallerTest() {
+  tree.MakeDir("MEDIUM");
+  InstallDir.clear();
+  InstallRoot.clear();
+  SourceDir.clear();
+  CancelRequested = false;
+  ResetWizardState();
+}
+
+InstallerTest::~InstallerTest() {
+  InstallDir.clear();
+  CancelRequested = false;
+}
+
+void InstallerTest::PutOnMedium(const std::string& relative, const std::string& bytes, std::uint32_t dosTime) const {
+  tree.Write("MEDIUM/" + relative, bytes);
+  SetHostStamp(tree.Host("MEDIUM/" + relative), dosTime);
+}
+
+void InstallerTest::PutOnTarget(const std::string& relative, const std::string& bytes, std::uint32_t dosTime) const {
+  tree.Write(relative, bytes);
+  SetHostStamp(tree.Host(relative), dosTime);
+}
+
+std::uint32_t InstallerTest::StampOf(const std::string& relative) const {
+  struct stat st {};
+  EXPECT_EQ(::stat(tree.Host(relative).c_str(), &st), 0) << relative;
+  return plat::DosTimeFromHost(st.st_mtime);
+}
+
+void InstallerTest::PutDiskDirectories() const {
+  for (int n = 1; n <= kDiskSetSize; ++n) {
+    const std::string disk = "DISK" + std::to_string(n) + "/";
+    PutOnMedium(disk + "DISK." + std::to_string(n), "label");
+    PutOnMedium(disk + "FILE" + std::to_string(n) + ".DAT", std::string(1000 * n, static_cast<char>('0' + n)));
+  }
+}
+
+void InstallerTest::StartFrom(const char* sourceDir) const {
+  ScanParameters({"ZQX", "V30", sourceDir});
+  FindDiskLayout();
+}
+
+std::vector<std::string> BoxTexts(const testing_support::ScriptedMessageBoxes& boxes) {
+  std::vector<std::string> texts;
+  for (const testing_support::RecordedBox& box : boxes.boxes) texts.push_back(box.caption + ": " + box.text);
+  return texts;
+}
+
+}  // namespace installer_test

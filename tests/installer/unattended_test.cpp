@@ -1,0 +1,296 @@
+// Unattended installation as an administrator runs it: the built setup and
+// instl32, the built medium mapped read-only as D:, an empty drive E: as
+// the target, and what they leave there, file by file.
+#include <sys/stat.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "common/canonical.h"
+#include "common/version_resources.h"
+#include "platform/dos_time.h"
+#include "platform/file_services.h"
+#include "tests/support/child_process.h"
+#include "tests/support/dos_tree.h"
+#include "tests/support/program_info_check.h"
+#include "tests/support/scoped_env.h"
+#include "tests/support/x_display.h"
+
+using testing_support::ChildProcess;
+using testing_support::DosTree;
+using testing_support::ScopedEnv;
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::uint32_t kOldDate = plat::PackDosTime({1996, 5, 2, 8, 30, 0});
+
+std::string Program(const char* name) { return std::string(std::getenv("QEL_BIN")) + "/" + name; }
+
+struct ProgramRun {
+  int exitCode;
+  std::string output;  // standard output and error
+};
+
+bool Holds(const std::string& output, const std::string& line) {
+  return output.find(line + "\n") != std::string::npos;
+}
+
+std::string ReadHost(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::uint32_t DosStampOf(const fs::path& path) {
+  struct stat st {};
+  EXPECT_EQ(::stat(path.c_str(), &st), 0) << path;
+  return plat::DosTimeFromHost(st.st_mtime);
+}
+
+bool Executable(const fs::path& path) { return ::access(path.c_str(), X_OK) == 0; }
+
+void SetHostStamp(const fs::path& path, std::uint32_t dosTime) {
+  fs::last_write_time(path, fs::file_time_type::clock::from_sys(
+                                std::chrono::system_clock::from_time_t(plat::HostTimeFromDos(dosTime))));
+}
+
+// The files below a directory, by their path relative to it.
+std::map<std::string, fs::path> FilesBelow(const fs::path& directory) {
+  std::map<std::string, fs::path> files;
+  for (const fs::directory_entry& entry : fs::recursive_directory_iterator(directory))
+    if (entry.is_regular_file()) files[fs::relative(entry.path(), directory).string()] = entry.path();
+  return files;
+}
+
+class Unattended : public ::testing::Test {
+ protected:
+  // C: holds the Windows directory and the answer files, D: the medium, E:
+  // the drive the gateway goes to.
+  explicit Unattended(const std::string& medium = QEL_MEDIUM)
+      : tree("D=" + medium + ":ro;E=%ROOT%/TARGET"), medium_(medium) {
+    tree.MakeDir("TARGET");
+  }
+
+  void WriteAnswers(const std::string& lines) const { tree.Write("ANSWERS.INI", lines); }
+
+  ProgramRun Run(const char* program, const std::vector<std::string>& arguments, const std::string& dir = "") const {
+    ChildProcess child(Program(program), arguments, {.workDir = dir.empty() ? tree.root() : dir, .mergeStderr = true});
+    const std::string output = child.ReadAll();
+    return {child.Wait(), output};
+  }
+  ProgramRun Installer(const std::string& sourceDir) const {
+    return Run("instl32", {"ZQX", "V30", sourceDir, "/ANSWERS=C:\\ANSWERS.INI"});
+  }
+
+  // The installed tree holds exactly the medium's files of the disk
+  // directories given (relative to the medium), without label files, and
+  // the gateway's own; each copy with its medium's bytes and time stamp.
+  void ExpectInstalledFrom(const std::vector<std::string>& disks) const {
+    const fs::path target = tree.Host("TARGET/QEL3");
+    std::map<std::string, fs::path> expected;
+    for (const std::string& disk : disks)
+      for (const auto& [relative, path] : FilesBelow(fs::path(medium_) / disk))
+        if (!Normalized(path.filename().string()).contains("DISK.")) expected[relative] = path;
+    ASSERT_FALSE(expected.empty());
+    const std::set<std::string> own = {"QEL3.INI", "GATES/GROUP.DB", "GATES/PRIV.DB", "GATES/PRIV.INT",
+                                       "GATES/PRIV.QEL"};
+    const std::map<std::string, fs::path> installed = FilesBelow(target);
+    for (const auto& [relative, path] : installed) {
+      if (own.contains(relative)) continue;
+      const auto medium = expected.find(relative);
+      if (medium == expected.end()) {
+        ADD_FAILURE() << "installed, but not from the medium: " << relative;
+        continue;
+      }
+      EXPECT_EQ(ReadHost(path), ReadHost(medium->second)) << relative;
+      EXPECT_EQ(DosStampOf(path), DosStampOf(medium->second)) << relative;
+      // A program keeps its execute bit, and a name DOS would run gets one.
+      EXPECT_EQ(Executable(path), Executable(medium->second) || plat::IsProgramName(relative)) << relative;
+    }
+    for (const auto& [relative, path] : expected) EXPECT_TRUE(installed.contains(relative)) << "missing: " << relative;
+    for (const std::string& file : own) EXPECT_TRUE(installed.contains(file)) << "missing: " << file;
+    EXPECT_EQ(ReadHost(target / "QEL3.INI"), "");
+    EXPECT_EQ(fs::file_size(target / "GATES/GROUP.DB"), 1281u);
+    EXPECT_TRUE(fs::is_directory(target / "GATES/FILES"));
+    for (const char* program : {"SETUP.EXE", "INSTL32.EXE", "QELSORT.EXE", "QELWSORT.EXE", "PRIVRESET.EXE",
+                                "QELCMD.EXE", "SCANNER/clamav-viruscmd.sh"})
+      EXPECT_TRUE(Executable(target / program)) << program;
+  }
+
+  DosTree tree;
+  ScopedEnv unattended{"QEL_UNATTENDED", "1"};
+  ScopedEnv offscreen{"QT_QPA_PLATFORM", "offscreen"};
+
+ private:
+  std::string medium_;
+};
+
+}  // namespace
+
+TEST_F(Unattended, SetupInstallsANewGatewayFromTheDiskDirectories) {
+  WriteAnswers("[Wizard]\r\nTargetDir = e:\\qel3\r\n[RegInfo]\r\nCompany=Example Ltd\r\n");
+  const ProgramRun run = Run("setup", {"/ANSWERS=C:\\ANSWERS.INI"}, QEL_MEDIUM "/DISK1");
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_TRUE(Holds(run.output, "Installing into E:\\QEL3")) << run.output;
+  EXPECT_TRUE(Holds(run.output, "Disk 7 of 7: 100% (installation 100%)")) << run.output;
+  EXPECT_TRUE(Holds(run.output, "Installation: The installation has now been completed!")) << run.output;
+  // Every progress line as an administrator's script would parse it.
+  const std::regex progress(R"(Disk [1-7] of 7: \d{1,3}% \(installation \d{1,3}%\))");
+  std::istringstream lines(run.output);
+  for (std::string line; std::getline(lines, line);)
+    if (line.starts_with("Disk ")) {
+      EXPECT_TRUE(std::regex_match(line, progress)) << line;
+    }
+  ExpectInstalledFrom({"DISK1", "DISK2", "DISK3", "DISK4", "DISK5", "DISK6", "DISK7"});
+}
+
+class UnattendedSingle : public Unattended {
+ protected:
+  // The single-directory medium, with an old QEL3.INI of its own.
+  UnattendedSingle() : Unattended(ScratchMedium()) {
+    ChildProcess copy("/bin/cp", {"-a", QEL_MEDIUM_SINGLE "/.", ScratchMedium()});
+    EXPECT_EQ(copy.Wait(), 0);
+    const fs::path ini = fs::path(ScratchMedium()) / "QEL3.INI";
+    std::ofstream(ini) << "[Medium]\r\nFromTheMedium=1\r\n";
+    SetHostStamp(ini, kOldDate);
+  }
+  ~UnattendedSingle() override { fs::remove_all(ScratchMedium()); }
+  static std::string ScratchMedium() {
+    static const std::string path = (fs::temp_directory_path() / ("qelmedium." + std::to_string(::getpid()))).string();
+    fs::create_directories(path);
+    return path;
+  }
+};
+
+TEST_F(UnattendedSingle, SetupInstallsFromOneDirectoryWithAnAnswerFileBesideIt) {
+  WriteAnswers("[Wizard]\r\nTargetDir=E:\\QEL3\r\n");
+  // Started in C:\, the answer file named relative to it.
+  const ProgramRun run = Run("setup", {"D:\\", "/ANSWERS=ANSWERS.INI"});
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_TRUE(Holds(run.output, "Disk 1 of 1: 100% (installation 100%)")) << run.output;
+  ExpectInstalledFrom({"."});
+}
+
+TEST_F(Unattended, AnUpdateCopiesWhatIsNewerAndLeavesTheConfiguration) {
+  const std::string configuration = "[Launch]\r\nWaitInt=5\r\n";
+  tree.Write("TARGET/QEL3/QEL3.INI", configuration);
+  tree.Write("TARGET/QEL3/QELSORT.EXE", "an older sorter");
+  SetHostStamp(tree.Host("TARGET/QEL3/QELSORT.EXE"), kOldDate);
+  tree.Write("TARGET/QEL3/README.TXT", "the site's notes, newer than the medium");
+  WriteAnswers("[Wizard]\r\nTargetDir=E:\\QEL3\r\nUpdateOnly=ok\r\n");
+  const ProgramRun run = Run("setup", {"/ANSWERS=C:\\ANSWERS.INI"}, QEL_MEDIUM "/DISK1");
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_TRUE(Holds(run.output, "Updating E:\\QEL3")) << run.output;
+  EXPECT_TRUE(Holds(run.output, "Installation: The installation has now been completed!")) << run.output;
+  EXPECT_EQ(tree.Read("TARGET/QEL3/QEL3.INI"), configuration);
+  EXPECT_EQ(tree.Read("TARGET/QEL3/QELSORT.EXE"), ReadHost(QEL_MEDIUM "/DISK2/QELSORT.EXE"));
+  EXPECT_EQ(tree.Read("TARGET/QEL3/README.TXT"), "the site's notes, newer than the medium");
+  EXPECT_TRUE(tree.Exists("TARGET/QEL3/GATES/PRIV.DB"));
+}
+
+TEST_F(Unattended, ARefusedAnswerEndsItBeforeAnythingIsWritten) {
+  tree.Write("TARGET/OLD30/QEL3.INI", "[Launch]\r\n");
+  tree.Write("TARGET/OLD22/QEL.INI", "[Administrator]\r\n");
+  tree.MakeDir("TARGET/EMPTY");
+  struct Case {
+    const char* answers;
+    const char* message;
+  } cases[] = {
+      {"TargetDir=E:\\OLD30",
+       "Already Installed: QEL 3.x is already installed in this directory.\rOnly the files from the CD will be "
+       "copied to E:\\OLD30"},
+      {"TargetDir=QEL3", "Error: Directory path is not correct!"},
+      {"TargetDir=E:\\OLD22", "Error: You are not allowed to install QEL 3.1\rin the same directory as QEL v2.2x."},
+      {"TargetDir=E:\\NEW\r\nUpgrade=1\r\nOldDir=E:\\EMPTY", "Error: E:\\EMPTY is not a QEL v2.2x directory."},
+      {"TargetDir=E:\\NEW\r\nUpgrade=1\r\nOldDir=e:\\new\\",
+       "Error: You are not allowed to install QEL Release 3\rin the same directory as QEL v2.2x."},
+      {"TargetDir=E:\\NEW\r\nUpgrade=yes",
+       "Error: C:\\ANSWERS.INI: [Wizard] Upgrade=YES is no answer; it takes 1 or 0."},
+      {"TargetDir=E:\\NEW\r\nUpdateOnly=please",
+       "Error: C:\\ANSWERS.INI: [Wizard] UpdateOnly=PLEASE is no answer; it takes OK."},
+  };
+  for (const Case& c : cases) {
+    WriteAnswers(std::string("[Wizard]\r\n") + c.answers + "\r\n");
+    const ProgramRun run = Installer("D:\\DISK1");
+    EXPECT_EQ(run.exitCode, 65) << c.answers << "\n" << run.output;
+    EXPECT_TRUE(Holds(run.output, c.message)) << c.answers << "\n" << run.output;
+    EXPECT_EQ(tree.Read("TARGET/OLD30/QEL3.INI"), "[Launch]\r\n");
+    EXPECT_FALSE(tree.Exists("TARGET/NEW")) << c.answers;
+    EXPECT_FALSE(tree.Exists("TARGET/QEL3")) << c.answers;
+    EXPECT_FALSE(tree.Exists("TARGET/OLD30/QELSORT.EXE")) << c.answers;
+  }
+}
+
+TEST_F(Unattended, WhatAnUnattendedRunCannotDoEndsItWithItsOwnStatus) {
+  tree.Write("DISKETTE/DISK.1", "label");
+  tree.Write("DISKETTE/FIRST.DAT", "on disk 1");
+  WriteAnswers("[Wizard]\r\nTargetDir=E:\\QEL3\r\n");
+  struct Case {
+    const char* what;
+    std::vector<std::string> arguments;
+    int exitCode;
+    std::vector<std::string> messages;
+  } cases[] = {
+      {"a disk to insert",
+       {"ZQX", "V30", "C:\\DISKETTE", "/ANSWERS=C:\\ANSWERS.INI"},
+       69,
+       {"Insert Disk: Insert QEL Disk 2 in drive: C:\\DISKETTE (nobody can insert a disk in an unattended run)",
+        "Error: Cancel Installation?"}},
+      {"no answer file", {"ZQX", "V30", "D:\\DISK1", "/ANSWERS=C:\\NONE.INI"}, 66,
+       {"I/O error #2: C:\\NONE.INI could not be found!"}},
+      {"an answer file in no directory", {"ZQX", "V30", "D:\\DISK1", "/ANSWERS=C:\\NODIR\\A.INI"}, 66,
+       {"I/O error #3: C:\\NODIR could not be found!"}},
+      {"not started by setup", {"V30", "D:\\DISK1", "/ANSWERS=C:\\ANSWERS.INI"}, 64,
+       {"Wrong File: You need to run SETUP.EXE"}},
+      {"not started by setup, with the wizard", {"V30", "D:\\DISK1"}, 64, {"Wrong File: You need to run SETUP.EXE"}},
+  };
+  for (const Case& c : cases) {
+    const ProgramRun run = Run("instl32", c.arguments);
+    EXPECT_EQ(run.exitCode, c.exitCode) << c.what << "\n" << run.output;
+    for (const std::string& message : c.messages)
+      EXPECT_TRUE(Holds(run.output, message)) << c.what << "\n" << run.output;
+  }
+  EXPECT_EQ(tree.Read("TARGET/QEL3/FIRST.DAT"), "on disk 1");  // disk 1 was copied before the prompt
+}
+
+TEST_F(Unattended, SetupHandsOnAMissingAnswerFileByItsFullPath) {
+  const ProgramRun run = Run("setup", {"/ANSWERS=MISSING.INI"}, QEL_MEDIUM "/DISK1");
+  EXPECT_EQ(run.exitCode, 66) << run.output;
+  EXPECT_TRUE(Holds(run.output, "I/O error #2: D:\\DISK1\\MISSING.INI could not be found!")) << run.output;
+}
+
+TEST(Instl32, AnswersHelpAndVersionAndCarriesItsVersionResource) {
+  ChildProcess help(Program("instl32"), {"--help"});
+  const std::string usage = help.ReadAll();
+  EXPECT_EQ(usage.rfind("Usage: instl32 ZQX V30 MEDIUM [/ANSWERS=FILE]\n", 0), 0u);
+  for (const char* status : {"  65 ", "  66 ", "  69 "}) EXPECT_NE(usage.find(status), std::string::npos) << status;
+  EXPECT_EQ(help.Wait(), 0);
+
+  testing_support::ExpectAnswersHelpAndVersion(Program("instl32"), "Usage: instl32 ZQX V30 MEDIUM [/ANSWERS=FILE]",
+                                               kInstallerVersionText);
+
+  ChildProcess setupHelp(Program("setup"), {"--help"});
+  EXPECT_NE(setupHelp.ReadAll().find("/ANSWERS=FILE"), std::string::npos);
+  EXPECT_EQ(setupHelp.Wait(), 0);
+}
+
+TEST(Instl32, ShowsItsWindowsOnARealDesktop) {
+  const testing_support::XDisplay desktop;
+  if (!desktop.Available()) GTEST_SKIP() << "no Xvfb or openbox";
+  const DosTree tree("D=" QEL_MEDIUM ":ro");
+  ScopedEnv display("DISPLAY", desktop.Name().c_str()), xcb("QT_QPA_PLATFORM", "xcb");
+  // The main window with its backdrop, and the wizard over it.
+  ChildProcess installer(Program("instl32"), {"ZQX", "V30", "D:\\DISK1"}, {.workDir = tree.root(), .mergeStderr = true});
+  const bool shown = desktop.SaveScreenWhenShown("Installation Wizard", "instl32_desktop");
+  installer.Kill();
+  EXPECT_TRUE(shown) << installer.ReadAll();
+}

@@ -1,0 +1,203 @@
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/dos_error.h"
+#include "platform/dos_time.h"
+#include "platform/file_services.h"
+#include "platform/host_calls.h"
+#include "platform/sequential_copy.h"
+#include "tests/support/dos_tree.h"
+
+using plat::SequentialCopy;
+using plat::Win32;
+using testing_support::DosTree;
+
+namespace {
+
+constexpr std::size_t kHostBlock = 8192;  // four loop blocks
+constexpr std::size_t kLoopBlock = 2048;
+
+std::string Pattern(std::size_t size) {
+  std::string bytes(size, '\0');
+  for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>((i * 7 + i / 251) & 0xFF);
+  return bytes;
+}
+
+// The copy loop as the installer runs it: read a block, write it, until a
+// block is short or the write takes less. The sizes of the blocks read.
+struct LoopResult {
+  std::vector<std::size_t> blocks;
+  int code = 0;          // the first failure of a read or write
+  std::size_t failedAt = 0;  // the block it came with
+  bool shortWrite = false;
+};
+
+LoopResult RunLoop(SequentialCopy& copy) {
+  LoopResult result;
+  for (;;) {
+    std::size_t got = 0, put = 0;
+    if ((result.code = copy.Read(kLoopBlock, got)) != 0) break;
+    result.blocks.push_back(got);
+    if ((result.code = copy.Write(put)) != 0) break;
+    if (put < got) {
+      result.shortWrite = true;
+      break;
+    }
+    if (got < kLoopBlock) break;
+  }
+  result.failedAt = result.blocks.size();
+  return result;
+}
+
+// Host reads and writes of the files under test, counted.
+int g_reads = 0, g_writes = 0;
+ssize_t CountingRead(int fd, void* buffer, std::size_t n) {
+  ++g_reads;
+  return plat::RealHost().read(fd, buffer, n);
+}
+ssize_t CountingWrite(int fd, const void* buffer, std::size_t n) {
+  ++g_writes;
+  return plat::RealHost().write(fd, buffer, n);
+}
+
+// The n-th host read or write from now on fails with the errno chosen.
+int g_callsLeft = 0, g_errno = 0;
+bool FailsNow() { return --g_callsLeft == 0; }
+ssize_t FailingRead(int fd, void* buffer, std::size_t n) {
+  if (FailsNow()) return errno = g_errno, -1;
+  return plat::RealHost().read(fd, buffer, n);
+}
+ssize_t FailingWrite(int fd, const void* buffer, std::size_t n) {
+  if (FailsNow()) return errno = g_errno, -1;
+  return plat::RealHost().write(fd, buffer, n);
+}
+
+}  // namespace
+
+TEST(SequentialCopy, CopiesEveryByteInLoopBlocksWithAHostCallPerHostBlock) {
+  DosTree tree;
+  SequentialCopy copy(kHostBlock);  // one object for every file, as a tree copy uses it
+  for (const std::size_t size : {std::size_t{0}, std::size_t{1}, kLoopBlock - 1, kLoopBlock, kLoopBlock + 1,
+                                  kHostBlock, kHostBlock + 1, 3 * kHostBlock + 5}) {
+    const std::string bytes = Pattern(size);
+    tree.Write("SRC.DAT", bytes);
+    g_reads = g_writes = 0;
+    plat::ScopedHostCall reads(&plat::HostCalls::read, &CountingRead);
+    plat::ScopedHostCall writes(&plat::HostCalls::write, &CountingWrite);
+    ASSERT_EQ(copy.Open(Win32(), "C:\\SRC.DAT", "C:\\DST.DAT"), 0);
+    const LoopResult loop = RunLoop(copy);
+    ASSERT_EQ(copy.Close(), 0) << size;
+    EXPECT_EQ(loop.code, 0) << size;
+    EXPECT_EQ(loop.blocks.size(), size / kLoopBlock + 1) << size;
+    for (std::size_t i = 0; i + 1 < loop.blocks.size(); ++i) EXPECT_EQ(loop.blocks[i], kLoopBlock) << size;
+    EXPECT_EQ(loop.blocks.back(), size % kLoopBlock) << size;
+    EXPECT_EQ(tree.Read("DST.DAT"), bytes) << size;
+    // One host read fills a buffer; the end of the file takes one more that
+    // comes back empty. One host write empties a buffer.
+    const std::size_t fullBuffers = size / kHostBlock;
+    const bool partBuffer = size % kHostBlock != 0;
+    EXPECT_EQ(g_reads, static_cast<int>(fullBuffers + (partBuffer ? 2 : 1))) << size;
+    EXPECT_EQ(g_writes, static_cast<int>(fullBuffers + (partBuffer ? 1 : 0))) << size;
+  }
+}
+
+TEST(SequentialCopy, AHostFailureIsReportedByTheBlockWhereItShows) {
+  DosTree tree;
+  tree.Write("SRC.DAT", Pattern(3 * kHostBlock));
+  const std::size_t blocksPerBuffer = kHostBlock / kLoopBlock;
+  struct Case {
+    const char* what;
+    bool failWrite;
+    int callNumber;  // of the host reads or writes of the copy
+    int hostErrno;
+    int code;                 // what the loop sees
+    std::size_t failedBlock;  // the number of blocks read when it sees it
+    bool shortWrite;
+  } cases[] = {
+      // The second buffer is read with the first block after the first buffer.
+      {"a read fault", false, 2, EIO, plat::kReadFault, blocksPerBuffer, false},
+      // The first buffer is written by the write of its last block.
+      {"a write fault", true, 1, EIO, plat::kWriteFault, blocksPerBuffer, false},
+      {"a write fault in the second buffer", true, 2, EIO, plat::kWriteFault, 2 * blocksPerBuffer, false},
+      {"a full disk", true, 2, ENOSPC, 0, 2 * blocksPerBuffer, true},
+  };
+  for (const Case& c : cases) {
+    SequentialCopy copy(kHostBlock);
+    ASSERT_EQ(copy.Open(Win32(), "C:\\SRC.DAT", "C:\\DST.DAT"), 0);
+    g_callsLeft = c.callNumber;
+    g_errno = c.hostErrno;
+    LoopResult loop;
+    {
+      plat::ScopedHostCall reads(&plat::HostCalls::read, c.failWrite ? plat::RealHost().read : &FailingRead);
+      plat::ScopedHostCall writes(&plat::HostCalls::write, c.failWrite ? &FailingWrite : plat::RealHost().write);
+      loop = RunLoop(copy);
+    }
+    EXPECT_EQ(loop.code, c.code) << c.what;
+    EXPECT_EQ(loop.failedAt, c.failedBlock) << c.what;
+    EXPECT_EQ(loop.shortWrite, c.shortWrite) << c.what;
+    copy.Discard();
+    EXPECT_FALSE(tree.Exists("DST.DAT")) << c.what;
+  }
+}
+
+TEST(SequentialCopy, WhatIsPendingAtTheCloseIsWrittenThenOrReported) {
+  DosTree tree;
+  tree.Write("SRC.DAT", Pattern(kHostBlock));
+  for (const bool diskFull : {false, true}) {
+    SequentialCopy copy(kHostBlock);
+    ASSERT_EQ(copy.Open(Win32(), "C:\\SRC.DAT", "C:\\DST.DAT"), 0);
+    std::size_t got = 0, put = 0;
+    ASSERT_EQ(copy.Read(kLoopBlock, got), 0);  // a loop that stops early, as a cancel does
+    ASSERT_EQ(copy.Write(put), 0);
+    g_callsLeft = 1;
+    g_errno = ENOSPC;
+    plat::ScopedHostCall writes(&plat::HostCalls::write, diskFull ? &FailingWrite : plat::RealHost().write);
+    EXPECT_EQ(copy.Close(), diskFull ? plat::kWriteFault : 0);
+    if (diskFull) {
+      copy.Discard();
+      EXPECT_FALSE(tree.Exists("DST.DAT"));
+    } else {
+      EXPECT_EQ(tree.Read("DST.DAT"), Pattern(kLoopBlock));
+    }
+  }
+}
+
+TEST(SequentialCopy, OpensAsTheFileServicesDoAndKeepsWhatTheTargetNeeds) {
+  const mode_t umask = ::umask(022);
+  DosTree tree("D=%ROOT%/CDROM:ro");
+  tree.Write("CDROM/SCAN.SH", "#!/bin/sh\n");
+  ASSERT_EQ(::chmod(tree.Host("CDROM/SCAN.SH").c_str(), 0755), 0);
+  tree.Write("CDROM/README.TXT", "text");
+  tree.Write("LOCKED.TXT", "old");
+  ASSERT_EQ(Win32().SetAttributes("C:\\LOCKED.TXT", plat::kAttrReadOnly), 0);
+
+  SequentialCopy copy(kHostBlock);
+  EXPECT_EQ(copy.Open(Win32(), "D:\\MISSING.TXT", "C:\\MISSING.TXT"), plat::kFileNotFound);
+  EXPECT_FALSE(tree.Exists("MISSING.TXT"));
+  EXPECT_EQ(copy.Open(Win32(), "D:\\README.TXT", "C:\\LOCKED.TXT"), plat::kAccessDenied);
+  EXPECT_FALSE(copy.IsOpen());
+  EXPECT_EQ(tree.Read("LOCKED.TXT"), "old");
+
+  const std::uint32_t stamp = plat::PackDosTime({1997, 3, 1, 10, 0, 0});
+  for (const char* name : {"SCAN.SH", "README.TXT"}) {
+    ASSERT_EQ(copy.Open(Win32(), ShortString("D:\\") + name, ShortString("C:\\") + name), 0) << name;
+    RunLoop(copy);
+    ASSERT_EQ(copy.SetTime(stamp), 0);
+    ASSERT_EQ(copy.Close(), 0);
+    ShortString target = ShortString("C:\\") + name;
+    plat::FindState found;
+    ASSERT_EQ(Win32().FindFirst(target, 0, found), 0);
+    EXPECT_EQ(found.found.time, stamp) << name;
+  }
+  using std::filesystem::perms;
+  EXPECT_EQ(std::filesystem::status(tree.Host("SCAN.SH")).permissions(), static_cast<perms>(0755));
+  EXPECT_EQ(std::filesystem::status(tree.Host("README.TXT")).permissions(), static_cast<perms>(0644));
+  ::umask(umask);
+}
