@@ -31,9 +31,9 @@ TInputDlg2::TInputDlg2(QWidget* parent)
   connect(Cancel, &QPushButton::clicked, this, &TInputDlg2::CancelClick);
 }
 
-void TInputDlg2::OKClick() { done(kResultOk); }
+void TInputDlg2::OKClick() { done(plat::kModalOk); }
 
-void TInputDlg2::CancelClick() { done(kResultCancel); }
+void TInputDlg2::CancelClick() { done(plat::kModalCancel); }
 
 // Escape and the close box end the dialog as Cancel does.
 void TInputDlg2::reject() { CancelClick(); }

@@ -7,13 +7,12 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "platform/qt/qt_forms.h"
+
 class TInputDlg2 : public QDialog {
   Q_OBJECT
 
  public:
-  static constexpr int kResultOk = 1;
-  static constexpr int kResultCancel = 2;
-
   explicit TInputDlg2(QWidget* parent = nullptr);
 
   QLabel* Label1;

@@ -9,7 +9,7 @@ bool TInputDlg::Execute() {
   form.Label1->setText(plat::QtTextOfAnsi(Caption));
   form.Edit1->setText(plat::QtTextOfAnsi(Text));
   form.Edit1->setMaxLength(MaxLength > 0 ? MaxLength : ShortString::kMaxLength);
-  if (form.exec() != TInputDlg2::kResultOk) return false;
+  if (form.exec() != plat::kModalOk) return false;
   Text = plat::AnsiOfQtText(form.Edit1->text());
   return true;
 }

@@ -125,7 +125,7 @@ void TInstallation::closeEvent(QCloseEvent* event) {
 
 bool TInstallation::RunWizard() {
   TStepForm wizard(this);
-  return wizard.exec() == TStepForm::kResultFinished;
+  return wizard.exec() == plat::kModalOk;
 }
 
 CopyWindow& TInstallation::CreateCopyWindow() {

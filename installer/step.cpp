@@ -205,7 +205,7 @@ void TStepForm::GoTo(Page page) {
 
 void TStepForm::NextButtonClick() {
   if (page_ == Page::kFinished) {
-    done(kResultFinished);
+    done(plat::kModalOk);
     return;
   }
   if (!ValidatePage()) return;
@@ -262,13 +262,13 @@ void TStepForm::changeEvent(QEvent* event) {
 }
 
 void TStepForm::closeEvent(QCloseEvent* event) {
-  if (result() == kResultFinished) return;
+  if (result() == plat::kModalOk) return;
   if (plat::ShowMessageBox("Cancel Installation?", "QEL Installation", plat::MB_YESNO | plat::MB_ICONQUESTION) !=
       plat::IDYES) {
     event->ignore();
     return;
   }
-  done(kResultCancelled);
+  done(plat::kModalCancel);
 }
 
 // Escape is the Cancel button's key.

@@ -1,8 +1,8 @@
 // The installation wizard: three pages (Directory, Register, Finished) in a
 // page stack without tabs, Back, Next and Cancel. It collects the answers
 // (step_state.h) and writes nothing; the installation run reads them once
-// it has closed. Shown modally; the result is kResultFinished or
-// kResultCancelled.
+// it has closed. Shown modally; the result is plat::kModalOk (finished) or
+// plat::kModalCancel (cancelled).
 #pragma once
 
 #include <QCheckBox>
@@ -16,13 +16,12 @@
 #include <array>
 
 #include "common/gui/dir_dialog.h"
+#include "platform/qt/qt_forms.h"
 
 class TStepForm : public QDialog {
   Q_OBJECT
 
  public:
-  static constexpr int kResultFinished = 1;
-  static constexpr int kResultCancelled = 2;
   enum class Page { kDirectory, kRegister, kFinished };
 
   explicit TStepForm(QWidget* parent = nullptr);

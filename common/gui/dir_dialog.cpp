@@ -11,5 +11,5 @@ bool TDirDialog::Execute() {
   TInpDirectory form(qobject_cast<QWidget*>(parent()));
   // A modal form shows the normal cursor, as the form library's modal loop does.
   plat::SetBusyCursor(false);
-  return form.ShowPicker(Title, Directory, HelpContext) == TInpDirectory::kResultOk;
+  return form.ShowPicker(Title, Directory, HelpContext) == plat::kModalOk;
 }

@@ -57,7 +57,7 @@ TInpDirectory::TInpDirectory(QWidget* parent)
 
 int TInpDirectory::ShowPicker(const ShortString& title, ShortString& directory, int helpContext) {
   setWindowTitle(plat::QtTextOfAnsi(title));
-  resultCode_ = kResultOk;
+  resultCode_ = plat::kModalOk;
   if (directory.size() < 3) directory += '\\';
   if (ProbeWriteAccess(directory) != 0) directory = "C:\\";
   DirectoryListBox1->SetDirectory(directory);
@@ -71,12 +71,12 @@ int TInpDirectory::ShowPicker(const ShortString& title, ShortString& directory, 
 }
 
 void TInpDirectory::OKClick() {
-  resultCode_ = kResultOk;
+  resultCode_ = plat::kModalOk;
   accept();
 }
 
 void TInpDirectory::CancelClick() {
-  resultCode_ = kResultCancel;
+  resultCode_ = plat::kModalCancel;
   reject();
 }
 

@@ -9,20 +9,17 @@
 #include "common/gui/directory_list_box.h"
 #include "common/gui/drive_combo_box.h"
 #include "platform/short_string.h"
+#include "platform/qt/qt_forms.h"
 
 class TInpDirectory : public QDialog {
   Q_OBJECT
 
  public:
-  // The picker's result codes.
-  static constexpr int kResultOk = 1;
-  static constexpr int kResultCancel = 2;
-
   explicit TInpDirectory(QWidget* parent = nullptr);
 
   // Shows the form modally at the directory (one that cannot be written is
   // replaced by C:\) and gives back the tree's directory in canonical form,
-  // whatever the ending; the result is kResultOk or kResultCancel. Closing
+  // whatever the ending; the result is plat::kModalOk or plat::kModalCancel. Closing
   // with the close box counts as OK.
   int ShowPicker(const ShortString& title, ShortString& directory, int helpContext);
 
@@ -47,7 +44,7 @@ class TInpDirectory : public QDialog {
   void showEvent(QShowEvent* event) override;
 
  private:
-  int resultCode_ = kResultOk;
+  int resultCode_ = plat::kModalOk;
   int helpContext_ = 0;
   ShortString helpFile_;
 };

@@ -136,7 +136,7 @@ TEST_F(Wizard, ItsPagesAreAsDesignedAndFollowEachOther) {
   Next();
   Next();
   Next();
-  EXPECT_EQ(form.result(), TStepForm::kResultFinished);
+  EXPECT_EQ(form.result(), plat::kModalOk);
   EXPECT_FALSE(form.isVisible());
   EXPECT_TRUE(boxes.boxes.empty());
 }
@@ -300,7 +300,7 @@ TEST_F(Wizard, CancelAsksFirst) {
   boxes.Answer(plat::IDYES);
   QTest::keyClick(&form, Qt::Key_Escape);
   EXPECT_FALSE(form.isVisible());
-  EXPECT_EQ(form.result(), TStepForm::kResultCancelled);
+  EXPECT_EQ(form.result(), plat::kModalCancel);
 }
 
 TEST(WizardPlace, MovesThirtyPixelsDownWhenItFirstBecomesActive) {
