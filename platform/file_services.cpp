@@ -29,10 +29,11 @@ bool IsReadOnlyFile(const struct stat& st) { return !S_ISDIR(st.st_mode) && (st.
 
 int HostError(int err, IoDirection direction = IoDirection::kOther) { return DosErrorFromErrno(err, direction); }
 
-// Takes the sharing locks of an open that has its descriptor; a denied open
-// gives its descriptor back. st receives the open file's status.
+// Takes the sharing locks of an open that has its descriptor; a denied open,
+// or one of something that is no longer a regular file, gives its descriptor
+// back. st receives the open file's status.
 int ShareOrClose(int fd, OpenMode mode, struct stat& st) {
-  if (Host().fstat(fd, &st) == 0 && AcquireSharing(fd, st, mode) == kOk) return kOk;
+  if (Host().fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && AcquireSharing(fd, st, mode) == kOk) return kOk;
   Host().close(fd);
   return kAccessDenied;
 }
@@ -105,7 +106,7 @@ int FileServices::Open(const ShortString& path, OpenMode mode, DosFile& file) co
   if (file.IsOpen()) file.Close();
   ResolvedPath r;
   if (int e = ResolveDosPath(page_, path, PathNeed::kExisting, r)) return e;
-  if (S_ISDIR(r.st.st_mode)) return kAccessDenied;
+  if (!S_ISREG(r.st.st_mode)) return kAccessDenied;
   if (mode.writes() && (r.drive->readOnly || IsReadOnlyFile(r.st))) return kAccessDenied;
   // A write-only open is readable on the host, so that it can hold the
   // shared locks of the sharing rules.
@@ -131,7 +132,7 @@ int FileServices::CreateFile(const ShortString& path, OpenMode mode, DosFile& fi
   if (int e = ResolveDosPath(page_, path, PathNeed::kParentExists, r)) return e;
   if (r.drive->readOnly) return kAccessDenied;
   if (r.exists && mustBeNew) return kFileExists;  // in any spelling
-  if (r.exists && (S_ISDIR(r.st.st_mode) || IsReadOnlyFile(r.st))) return kAccessDenied;
+  if (r.exists && (!S_ISREG(r.st.st_mode) || IsReadOnlyFile(r.st))) return kAccessDenied;
   const bool program = IsProgramName(r.host);
   const int fd = Host().open(r.host.c_str(), O_RDWR | O_CREAT | (mustBeNew ? O_EXCL : 0), program ? 0777 : 0666);
   if (fd < 0) return HostError(errno);
@@ -152,7 +153,7 @@ int FileServices::CreateFile(const ShortString& path, OpenMode mode, DosFile& fi
 int FileServices::Delete(const ShortString& path) const {
   ResolvedPath r;
   if (int e = ResolveDosPath(page_, path, PathNeed::kExisting, r)) return e;
-  if (r.drive->readOnly || S_ISDIR(r.st.st_mode) || IsReadOnlyFile(r.st)) return kAccessDenied;
+  if (r.drive->readOnly || !S_ISREG(r.st.st_mode) || IsReadOnlyFile(r.st)) return kAccessDenied;
   if (Host().unlink(r.host.c_str()) != 0) return HostError(errno);
   return kOk;
 }
@@ -162,7 +163,8 @@ int FileServices::Rename(const ShortString& from, const ShortString& to) const {
   if (int e = ResolveDosPath(page_, from, PathNeed::kExisting, source)) return e;
   ResolvedPath target;
   if (int e = ResolveDosPath(page_, to, PathNeed::kParentExists, target)) return e;
-  if (source.drive->readOnly || target.drive->readOnly || IsReadOnlyFile(source.st)) return kAccessDenied;
+  if (source.drive->readOnly || target.drive->readOnly || !IsFileOrDirectory(source.st) || IsReadOnlyFile(source.st))
+    return kAccessDenied;
   // DOS never replaces a file by renaming; a change of letter case only is fine.
   if (target.exists && (target.st.st_ino != source.st.st_ino || target.st.st_dev != source.st.st_dev))
     return kAccessDenied;
@@ -181,9 +183,9 @@ int FileServices::Replace(const ShortString& from, const ShortString& to) const 
   if (int e = ResolveDosPath(page_, from, PathNeed::kExisting, source)) return e;
   ResolvedPath target;
   if (int e = ResolveDosPath(page_, to, PathNeed::kParentExists, target)) return e;
-  if (source.drive->readOnly || target.drive->readOnly || S_ISDIR(source.st.st_mode) || IsReadOnlyFile(source.st))
+  if (source.drive->readOnly || target.drive->readOnly || !S_ISREG(source.st.st_mode) || IsReadOnlyFile(source.st))
     return kAccessDenied;
-  if (target.exists && (S_ISDIR(target.st.st_mode) || IsReadOnlyFile(target.st))) return kAccessDenied;
+  if (target.exists && (!S_ISREG(target.st.st_mode) || IsReadOnlyFile(target.st))) return kAccessDenied;
   std::string hostTarget = target.host;
   struct stat link {};
   if (target.exists && Host().lstat(hostTarget.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
@@ -241,7 +243,7 @@ int FileServices::FullPath(const ShortString& path, ShortString& full) const {
 
 bool FileServices::Exists(const ShortString& path) const {
   ResolvedPath r;
-  return ResolveDosPath(page_, path, PathNeed::kExisting, r) == kOk;
+  return ResolveDosPath(page_, path, PathNeed::kExisting, r) == kOk && IsFileOrDirectory(r.st);
 }
 
 int FileServices::DiskFree(char drive, std::int64_t& bytes) const {

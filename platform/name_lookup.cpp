@@ -101,7 +101,7 @@ bool PickCandidate(const std::vector<std::string>& candidates, CodePage page, st
   const std::string* best = nullptr;
   std::string bytes;
   for (const std::string& c : candidates) {
-    if (!FromUtf8(page, c, bytes)) continue;  // the program's code page cannot show it
+    if (!ShownName(page, c, bytes)) continue;
     if (best == nullptr || c < *best) best = &c;
   }
   if (best == nullptr) return false;
@@ -220,6 +220,17 @@ NameCache& Cache() {
 }
 
 }  // namespace
+
+bool IsHoldableName(std::string_view bytes) {
+  for (char c : bytes)
+    if (static_cast<unsigned char>(c) < 32 || std::string_view("\\/:*?\"<>|").find(c) != std::string_view::npos)
+      return false;
+  return true;
+}
+
+bool ShownName(CodePage page, std::string_view hostName, std::string& bytes) {
+  return FromUtf8(page, hostName, bytes) && IsHoldableName(bytes);
+}
 
 std::u32string FoldName(std::string_view utf8) {
   std::u32string folded;

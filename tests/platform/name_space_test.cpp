@@ -1,5 +1,7 @@
 #include <fcntl.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/xattr.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -303,6 +305,67 @@ TEST(NameSpace, FindHonoursPatternsAndAttributeMasks) {
   plat::FindState search;
   EXPECT_EQ(Dos().FindFirst("C:\\*.XYZ", kFiles, search), plat::kFileNotFound);
   EXPECT_EQ(Dos().FindFirst("C:\\NODIR\\*.*", kFiles, search), plat::kPathNotFound);
+}
+
+TEST(NameSpace, NamesNoDosProgramCouldHoldAreInvisible) {
+  DosTree tree;
+  tree.Write("QEL3/VICTIM.TXT", "keep");
+  tree.Write("QEL3/GATES/FILES/OK.TXT", "");
+  // Each of these, joined to its directory by a caller, would name something else or nothing.
+  const char* const hidden[] = {"X\\..\\..\\VICTIM.TXT", "A:B.TXT", "A*.TXT", "A?.TXT", "A\"B.TXT",
+                                "A<B.TXT", "A>B.TXT", "A|B.TXT", "A\x01.TXT", "A\x1F.TXT"};
+  for (const char* name : hidden) tree.Write(std::string("QEL3/GATES/FILES/") + name, "");
+  plat::FindState search;
+  ASSERT_EQ(Dos().FindFirst("C:\\QEL3\\GATES\\FILES\\*.TXT", 0, search), 0);
+  EXPECT_EQ(search.found.name, "OK.TXT");
+  EXPECT_EQ(Dos().FindNext(search), plat::kNoMoreFiles);
+  // Nor does a lookup in another spelling hand one out; a program's own
+  // spelling reaches the file it names and nothing else.
+  for (const char* name : hidden) {
+    const std::string spelled(name);
+    if (spelled.find('\\') != std::string::npos) continue;  // no DOS path can spell it
+    const ShortString directory("C:\\QEL3\\GATES\\FILES\\");
+    EXPECT_FALSE(Dos().Exists(directory + ("a" + spelled.substr(1)))) << spelled;
+    EXPECT_TRUE(Dos().Exists(directory + spelled)) << spelled;
+  }
+  EXPECT_EQ(tree.Read("QEL3/VICTIM.TXT"), "keep");
+}
+
+TEST(NameSpace, EntriesThatAreNeitherFilesNorDirectoriesAreInvisibleAndRefused) {
+  DosTree tree;
+  tree.Write("GATES/FILES/M.MSG", "message");
+  ASSERT_EQ(::mkfifo(tree.Host("GATES/FILES/X.MSG").c_str(), 0644), 0);
+  ASSERT_EQ(::symlink("/dev/null", tree.Host("GATES/FILES/D.MSG").c_str()), 0);
+  const int sock = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  ASSERT_GE(sock, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  const std::string socketPath = tree.Host("GATES/FILES/S.MSG");
+  ASSERT_LT(socketPath.size(), sizeof address.sun_path);
+  socketPath.copy(address.sun_path, socketPath.size());
+  ASSERT_EQ(::bind(sock, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+
+  plat::FindState search;
+  ASSERT_EQ(Dos().FindFirst("C:\\GATES\\FILES\\*.MSG", plat::kAttrAnyFile, search), 0);
+  EXPECT_EQ(search.found.name, "M.MSG");
+  EXPECT_EQ(Dos().FindNext(search), plat::kNoMoreFiles);
+  // An open that waited for the other end of the FIFO would never return.
+  ::alarm(10);
+  for (const char* name : {"X.MSG", "x.msg", "D.MSG", "S.MSG"}) {
+    const ShortString path = ShortString("C:\\GATES\\FILES\\") + name;
+    plat::DosFile file;
+    EXPECT_EQ(Dos().Open(path, kRead, file), plat::kAccessDenied) << name;
+    EXPECT_EQ(Dos().Open(path, kReadWrite, file), plat::kAccessDenied) << name;
+    EXPECT_EQ(Dos().Create(path, kReadWrite, file), plat::kAccessDenied) << name;
+    EXPECT_EQ(Dos().Delete(path), plat::kAccessDenied) << name;
+    EXPECT_EQ(Dos().FindFirst(path, plat::kAttrAnyFile, search), plat::kFileNotFound) << name;
+    EXPECT_FALSE(Dos().Exists(path)) << name;
+  }
+  ::alarm(0);
+  ::close(sock);
+  struct stat st {};
+  ASSERT_EQ(::stat(tree.Host("GATES/FILES/X.MSG").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode));
 }
 
 TEST(NameSpace, NestedSearchesKeepTheirOwnState) {
