@@ -32,8 +32,8 @@ int HostError(int err, IoDirection direction = IoDirection::kOther) { return Dos
 // Takes the sharing locks of an open that has its descriptor; a denied open,
 // or one of something that is no longer a regular file, gives its descriptor
 // back. st receives the open file's status.
-int ShareOrClose(int fd, OpenMode mode, struct stat& st) {
-  if (Host().fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && AcquireSharing(fd, st, mode) == kOk) return kOk;
+int ShareOrClose(int fd, OpenMode mode, const std::string& hostPath, struct stat& st) {
+  if (Host().fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && AcquireSharing(fd, mode, hostPath) == kOk) return kOk;
   Host().close(fd);
   return kAccessDenied;
 }
@@ -113,7 +113,7 @@ int FileServices::Open(const ShortString& path, OpenMode mode, DosFile& file) co
   const int fd = Host().open(r.host.c_str(), mode.writes() ? O_RDWR : O_RDONLY, 0);
   if (fd < 0) return HostError(errno);
   struct stat st {};
-  if (int e = ShareOrClose(fd, mode, st)) return e;
+  if (int e = ShareOrClose(fd, mode, r.host, st)) return e;
   file.Adopt(fd, mode, r.host);
   return kOk;
 }
@@ -139,7 +139,7 @@ int FileServices::CreateFile(const ShortString& path, OpenMode mode, DosFile& fi
   struct stat st {};
   // The sharing rules are checked before the file is emptied: a denied
   // create leaves another program's file as it was.
-  if (int e = ShareOrClose(fd, mode, st)) return e;
+  if (int e = ShareOrClose(fd, mode, r.host, st)) return e;
   if (Host().ftruncate(fd, 0) != 0 ||
       (program && r.exists && Host().fchmod(fd, (st.st_mode & 07777) | (0111 & ~Umask())) != 0)) {
     const int e = HostError(errno, IoDirection::kWrite);
@@ -205,7 +205,7 @@ int FileServices::Replace(const ShortString& from, const ShortString& to) const 
     if (old.get() < 0) return HostError(errno);
     struct stat st {};
     if (Host().fstat(old.get(), &st) != 0) return HostError(errno);
-    if (AcquireSharing(old.get(), st, OpenMode(Access::kWrite, Sharing::kDenyNone)) != kOk) return kAccessDenied;
+    if (AcquireSharing(old.get(), OpenMode(Access::kWrite, Sharing::kDenyNone), hostTarget) != kOk) return kAccessDenied;
     if (int e = TakeOverIdentity(replacement.get(), source.host, hostTarget, st)) return e;
   }
   if (Host().fsync(replacement.get()) != 0) return HostError(errno, IoDirection::kWrite);
