@@ -137,9 +137,11 @@ int FileServices::CreateFile(const ShortString& path, OpenMode mode, DosFile& fi
   const int fd = Host().open(r.host.c_str(), O_RDWR | O_CREAT | (mustBeNew ? O_EXCL : 0), program ? 0777 : 0666);
   if (fd < 0) return HostError(errno);
   struct stat st {};
-  // The sharing rules are checked before the file is emptied: a denied
+  // The sharing rules are checked before the file is emptied, and for a
+  // write whatever access was asked for, since emptying is one: a denied
   // create leaves another program's file as it was.
-  if (int e = ShareOrClose(fd, mode, r.host, st)) return e;
+  const OpenMode writing(mode.writes() ? mode.access() : Access::kReadWrite, mode.sharing());
+  if (int e = ShareOrClose(fd, writing, r.host, st)) return e;
   if (Host().ftruncate(fd, 0) != 0 ||
       (program && r.exists && Host().fchmod(fd, (st.st_mode & 07777) | (0111 & ~Umask())) != 0)) {
     const int e = HostError(errno, IoDirection::kWrite);

@@ -119,13 +119,15 @@ TEST(Sharing, TwoOpensOfOneProcessFollowTheRulesToo) {
 }
 
 TEST(Sharing, ADeniedCreateLeavesTheFileAsItWas) {
-  DosTree tree;
-  tree.Write("INDEX.IDX", std::string("\x01\x00", 2));
-  auto holder = HoldFile("C:\\INDEX.IDX", OpenMode(Access::kRead, Sharing::kDenyWrite));
-  plat::DosFile file;
-  EXPECT_EQ(plat::Dos().Create("C:\\INDEX.IDX", OpenMode(Access::kReadWrite, Sharing::kDenyAll), file),
-            plat::kAccessDenied);
-  EXPECT_EQ(tree.Read("INDEX.IDX"), std::string("\x01\x00", 2));
+  // A create empties the file, so it is a write whatever access it asks for.
+  for (const OpenMode create : {OpenMode(Access::kReadWrite, Sharing::kDenyAll), OpenMode(Access::kRead, Sharing::kDenyNone)}) {
+    DosTree tree;
+    tree.Write("INDEX.IDX", std::string("\x01\x00", 2));
+    auto holder = HoldFile("C:\\INDEX.IDX", OpenMode(Access::kRead, Sharing::kDenyWrite));
+    plat::DosFile file;
+    EXPECT_EQ(plat::Dos().Create("C:\\INDEX.IDX", create, file), plat::kAccessDenied) << int{create.value};
+    EXPECT_EQ(tree.Read("INDEX.IDX"), std::string("\x01\x00", 2)) << int{create.value};
+  }
 }
 
 TEST(Sharing, OpensThatMeetAtOneMomentNeverBothGetWhatTheRulesForbid) {
