@@ -5,38 +5,14 @@
 
 #include <cctype>
 #include <cerrno>
-#include <cstdlib>
 
 #include "platform/dos_error.h"
 #include "platform/dos_path.h"
-#include "platform/host_attributes.h"
 #include "platform/host_calls.h"
-#include "platform/sharing.h"
+#include "platform/host_file.h"
 
 namespace plat {
 namespace {
-
-mode_t Umask() {
-  static const mode_t mask = [] {
-    const mode_t m = ::umask(022);
-    ::umask(m);
-    return m;
-  }();
-  return mask;
-}
-
-bool IsReadOnlyFile(const struct stat& st) { return !S_ISDIR(st.st_mode) && (st.st_mode & S_IWUSR) == 0; }
-
-int HostError(int err, IoDirection direction = IoDirection::kOther) { return DosErrorFromErrno(err, direction); }
-
-// Takes the sharing locks of an open that has its descriptor; a denied open,
-// or one of something that is no longer a regular file, gives its descriptor
-// back. st receives the open file's status.
-int ShareOrClose(int fd, OpenMode mode, const std::string& hostPath, struct stat& st) {
-  if (Host().fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && AcquireSharing(fd, mode, hostPath) == kOk) return kOk;
-  Host().close(fd);
-  return kAccessDenied;
-}
 
 // The three letters after a name's final ".", upper-cased; empty for a name
 // without such an extension.
@@ -45,42 +21,6 @@ std::string UpperExtension(std::string_view name) {
   std::string ext(name.substr(name.size() - 3));
   for (char& c : ext) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   return ext;
-}
-
-// A host descriptor of the services' own, closed at the end of the scope.
-class HostFd {
- public:
-  explicit HostFd(int fd) : fd_(fd) {}
-  ~HostFd() {
-    if (fd_ >= 0) Host().close(fd_);
-  }
-  HostFd(const HostFd&) = delete;
-  HostFd& operator=(const HostFd&) = delete;
-  int get() const { return fd_; }
-
- private:
-  int fd_;
-};
-
-// Gives the replacement (fd, at hostPath) the owner, permissions and DOS
-// attributes of the file it replaces (old, at oldHostPath).
-int TakeOverIdentity(int fd, const std::string& hostPath, const std::string& oldHostPath, const struct stat& old) {
-  // Only root may give a file away; anyone else's replacement stays theirs.
-  if (Host().fchown(fd, old.st_uid, old.st_gid) != 0 && errno != EPERM) return HostError(errno);
-  if (Host().fchmod(fd, old.st_mode & 07777) != 0) return HostError(errno);
-  struct stat now {};
-  if (Host().fstat(fd, &now) != 0) return HostError(errno);
-  const std::string oldName = oldHostPath.substr(oldHostPath.rfind('/') + 1);
-  return SetHostAttributes(hostPath, now, HostAttributes(oldHostPath, oldName, old));
-}
-
-// Makes a rename in a directory durable. Best effort: when it fails the
-// rename has been done all the same, and the replacement is no failure.
-void SyncDirectory(const std::string& hostFile) {
-  const std::size_t slash = hostFile.rfind('/');
-  const std::string dir = slash == 0 ? "/" : hostFile.substr(0, slash);
-  const HostFd fd(Host().open(dir.c_str(), O_RDONLY | O_DIRECTORY, 0));
-  if (fd.get() >= 0) Host().fsync(fd.get());
 }
 
 }  // namespace
@@ -177,42 +117,6 @@ int FileServices::Rename(const ShortString& from, const ShortString& to) const {
     hostTarget = JoinHostPath(target.hostParent, spelled);
   }
   if (Host().rename(source.host.c_str(), hostTarget.c_str()) != 0) return HostError(errno);
-  return kOk;
-}
-
-int FileServices::Replace(const ShortString& from, const ShortString& to) const {
-  ResolvedPath source;
-  if (int e = ResolveDosPath(page_, from, PathNeed::kExisting, source)) return e;
-  ResolvedPath target;
-  if (int e = ResolveDosPath(page_, to, PathNeed::kParentExists, target)) return e;
-  if (source.drive->readOnly || target.drive->readOnly || !S_ISREG(source.st.st_mode) || IsReadOnlyFile(source.st))
-    return kAccessDenied;
-  if (target.exists && (!S_ISREG(target.st.st_mode) || IsReadOnlyFile(target.st))) return kAccessDenied;
-  std::string hostTarget = target.host;
-  struct stat link {};
-  if (target.exists && Host().lstat(hostTarget.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
-    char* real = ::realpath(hostTarget.c_str(), nullptr);
-    if (real == nullptr) return HostError(errno);
-    hostTarget = real;
-    std::free(real);
-  }
-
-  const HostFd replacement(Host().open(source.host.c_str(), O_RDONLY, 0));
-  if (replacement.get() < 0) return HostError(errno);
-  // The old file is opened for writing, denying nothing: that is refused
-  // while another open denies writing, and held until the rename is done, so
-  // that no open can begin to deny it meanwhile.
-  const HostFd old(target.exists ? Host().open(hostTarget.c_str(), O_RDWR, 0) : -1);
-  if (target.exists) {
-    if (old.get() < 0) return HostError(errno);
-    struct stat st {};
-    if (Host().fstat(old.get(), &st) != 0) return HostError(errno);
-    if (AcquireSharing(old.get(), OpenMode(Access::kWrite, Sharing::kDenyNone), hostTarget) != kOk) return kAccessDenied;
-    if (int e = TakeOverIdentity(replacement.get(), source.host, hostTarget, st)) return e;
-  }
-  if (Host().fsync(replacement.get()) != 0) return HostError(errno, IoDirection::kWrite);
-  if (Host().rename(source.host.c_str(), hostTarget.c_str()) != 0) return HostError(errno);
-  SyncDirectory(hostTarget);
   return kOk;
 }
 
