@@ -18,21 +18,6 @@ namespace {
 // file in one step.
 constexpr std::string_view kTemporaryBase = "QELINI";
 
-// Deletes the replacement when the write does not get as far as putting it in place.
-class UnfinishedReplacement {
- public:
-  explicit UnfinishedReplacement(plat::DosFile& file) : file_(&file) {}
-  ~UnfinishedReplacement() {
-    if (file_ != nullptr && file_->IsOpen()) plat::Win32().DiscardReplacement(*file_);
-  }
-  UnfinishedReplacement(const UnfinishedReplacement&) = delete;
-  UnfinishedReplacement& operator=(const UnfinishedReplacement&) = delete;
-  void Done() { file_ = nullptr; }
-
- private:
-  plat::DosFile* file_;
-};
-
 // The replacement's DOS name, for reports.
 ShortString NameOf(const plat::DosFile& replacement, const ShortString& path) {
   ShortString name;

@@ -47,11 +47,13 @@ std::string HostDirectoryOf(const std::string& hostFile) {
 }
 
 // Gives the replacement (fd, at hostPath) the owner, permissions and DOS
-// attributes of the file it replaces (old, at oldHostPath).
+// attributes of the file it replaces (old, at oldHostPath), and the execute
+// bits where the name asks for them, as a file emptied under it gets them.
 int TakeOverIdentity(int fd, const std::string& hostPath, const std::string& oldHostPath, const struct stat& old) {
   // Only root may give a file away; anyone else's replacement stays theirs.
   if (Host().fchown(fd, old.st_uid, old.st_gid) != 0 && errno != EPERM) return HostError(errno);
-  if (Host().fchmod(fd, old.st_mode & 07777) != 0) return HostError(errno);
+  const mode_t mode = (old.st_mode & 07777) | (IsProgramName(oldHostPath) ? 0111 & ~Umask() : 0);
+  if (Host().fchmod(fd, mode) != 0) return HostError(errno);
   struct stat now {};
   if (Host().fstat(fd, &now) != 0) return HostError(errno);
   const std::string oldName = oldHostPath.substr(oldHostPath.rfind('/') + 1);

@@ -11,6 +11,7 @@
 #include "platform/file_services.h"
 #include "platform/host_calls.h"
 #include "platform/io_error.h"
+#include "tests/support/child_process.h"
 #include "tests/support/dos_tree.h"
 
 using testing_support::DosTree;
@@ -45,7 +46,7 @@ TEST(CopyFileKeepDate, OverwritesAProtectedTargetAndKeepsTheDate) {
   EXPECT_EQ(tree.Read("COPY.TXT"), "");
 }
 
-TEST(CopyFileKeepDate, FailuresLeaveTheFilesOrReport) {
+TEST(CopyFileKeepDate, ACopyThatCannotBeMadeGivesFalseAndLeavesTheFiles) {
   DosTree tree;
   tree.Write("SRC.TXT", std::string(3000, 's'));
   tree.Write("TARGET.TXT", "target");
@@ -56,29 +57,63 @@ TEST(CopyFileKeepDate, FailuresLeaveTheFilesOrReport) {
   EXPECT_EQ(Attributes("C:\\TARGET.TXT"), plat::kAttrNormal);  // cleared all the same
   EXPECT_FALSE(CopyFileKeepDate("C:\\SRC.TXT", "C:\\NODIR\\TARGET.TXT"));
 
-  {
-    // The disk fills up after the first block.
-    plat::ScopedHostCall full(&plat::HostCalls::write, +[](int fd, const void* buffer, std::size_t n) -> ssize_t {
-      static int calls = 0;
-      if (++calls > 1) {
-        errno = ENOSPC;
-        return -1;
-      }
-      return plat::RealHost().write(fd, buffer, n);
-    });
-    EXPECT_FALSE(CopyFileKeepDate("C:\\SRC.TXT", "C:\\TARGET.TXT"));
-  }
-  EXPECT_EQ(tree.Read("TARGET.TXT"), std::string(2048, 's'));  // incomplete
+  // Another program keeps the target from being written.
+  testing_support::ChildProcess holder(SHARE_HOLDER, {"C:\\TARGET.TXT", "0x20"});
+  ASSERT_EQ(holder.ReadLine(), "opened");
+  EXPECT_FALSE(CopyFileKeepDate("C:\\SRC.TXT", "C:\\TARGET.TXT"));
+  EXPECT_EQ(tree.Read("TARGET.TXT"), "target");
+  EXPECT_FALSE(tree.Exists("QELCOPY.$$$"));
+}
 
-  plat::ScopedHostCall broken(&plat::HostCalls::read, +[](int, void*, std::size_t) -> ssize_t {
+TEST(CopyFileKeepDate, ACopyThatBreaksOffIsRaisedAndTheTargetStaysAsItWas) {
+  using WriteCall = ssize_t (*)(int, const void*, std::size_t);
+  using ReadCall = ssize_t (*)(int, void*, std::size_t);
+  static int calls;
+  // The disk takes the first block, then no more.
+  const WriteCall fullAfterOneBlock = [](int fd, const void* buffer, std::size_t n) -> ssize_t {
+    if (++calls > 1) {
+      errno = ENOSPC;
+      return -1;
+    }
+    return plat::RealHost().write(fd, buffer, n);
+  };
+  const WriteCall failingWrite = [](int, const void*, std::size_t) -> ssize_t {
     errno = EIO;
     return -1;
-  });
-  try {
-    CopyFileKeepDate("C:\\SRC.TXT", "C:\\TARGET.TXT");
-    FAIL() << "no run-time error";
-  } catch (const plat::RuntimeIoError& e) {
-    EXPECT_EQ(e.code(), plat::kReadFault);
+  };
+  const ReadCall failingRead = [](int, void*, std::size_t) -> ssize_t {
+    errno = EIO;
+    return -1;
+  };
+  struct Case {
+    const char* what;
+    WriteCall write;
+    ReadCall read;
+    int code;
+  } cases[] = {
+      {"a full disk cuts a write short", fullAfterOneBlock, plat::RealHost().read, plat::kWriteFault},
+      {"a write fails", failingWrite, plat::RealHost().read, plat::kWriteFault},
+      {"a read fails", plat::RealHost().write, failingRead, plat::kReadFault},
+  };
+  for (const Case& c : cases) {
+    DosTree tree;
+    tree.Write("SRC.TXT", std::string(3000, 's'));
+    tree.Write("TARGET.TXT", "target");
+    calls = 0;
+    int code = 0;
+    {
+      plat::ScopedHostCall write(&plat::HostCalls::write, c.write);
+      plat::ScopedHostCall read(&plat::HostCalls::read, c.read);
+      try {
+        CopyFileKeepDate("C:\\SRC.TXT", "C:\\TARGET.TXT");
+      } catch (const plat::RuntimeIoError& e) {
+        code = e.code();
+      }
+    }
+    EXPECT_EQ(code, c.code) << c.what;
+    EXPECT_EQ(tree.Read("TARGET.TXT"), "target") << c.what;
+    for (const auto& entry : std::filesystem::directory_iterator(tree.root()))
+      EXPECT_FALSE(entry.path().extension() == ".$$$") << c.what << ": " << entry.path();
   }
 }
 

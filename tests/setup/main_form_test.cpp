@@ -62,20 +62,56 @@ TEST_F(SetupForm, IsTheSmallBusyWindowAsDesigned) {
   plat::SetBusyCursor(false);
 }
 
-TEST_F(SetupForm, ACopyThatBreaksOffIsReportedAndNotStarted) {
-  plat::ScopedHostCall broken(&plat::HostCalls::read, +[](int, void*, std::size_t) -> ssize_t {
+TEST_F(SetupForm, ACopyThatBreaksOffIsReportedAndNotStartedAndAnEarlierCopyStays) {
+  using WriteCall = ssize_t (*)(int, const void*, std::size_t);
+  using ReadCall = ssize_t (*)(int, void*, std::size_t);
+  static int writes;
+  // A full C: takes the first block of the copy and no more.
+  const WriteCall fullAfterOneBlock = [](int fd, const void* buffer, std::size_t n) -> ssize_t {
+    if (++writes > 1) {
+      errno = ENOSPC;
+      return -1;
+    }
+    return plat::RealHost().write(fd, buffer, n);
+  };
+  const ReadCall failingRead = [](int, void*, std::size_t) -> ssize_t {
     errno = EIO;
     return -1;
-  });
-  std::unique_ptr<TMainSetupForm> form;
-  const int status = plat::GuiApplication::Instance()->Run([&] {
-    form = std::make_unique<TMainSetupForm>();
-    form->show();
-    EXPECT_FALSE(testing_support::SaveScreenshot(*form, "setup_main_form_copying").empty());
-  });
-  EXPECT_EQ(status, 100);
-  ASSERT_EQ(boxes.boxes.size(), 1u);
-  EXPECT_EQ(boxes.boxes[0].text, "I/O error 100");
-  EXPECT_EQ(boxes.boxes[0].caption, "SETUP");
-  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+  };
+  struct Case {
+    const char* what;
+    WriteCall write;
+    ReadCall read;
+    int status;
+  } cases[] = {
+      {"the disk is full", fullAfterOneBlock, plat::RealHost().read, 101},
+      {"the medium cannot be read", plat::RealHost().write, failingRead, 100},
+  };
+  for (const Case& c : cases) {
+    // An installer larger than one block, which leaves a mark when it is started.
+    const std::string started = tree.Host("started");
+    tree.Write("DISK1/INSTL32.EXE", "#!/bin/sh\ntouch " + started + "\n#" + std::string(5000, 'x') + "\n");
+    tree.Write("WINDOWS/INSTL32.EXE", "#!/bin/sh\n# an earlier copy\n");
+    boxes.boxes.clear();
+    writes = 0;
+    std::unique_ptr<TMainSetupForm> form;
+    int status;
+    {
+      plat::ScopedHostCall write(&plat::HostCalls::write, c.write);
+      plat::ScopedHostCall read(&plat::HostCalls::read, c.read);
+      status = plat::GuiApplication::Instance()->Run([&] {
+        form = std::make_unique<TMainSetupForm>();
+        form->show();
+        EXPECT_FALSE(testing_support::SaveScreenshot(*form, "setup_main_form_copying").empty());
+      });
+    }
+    EXPECT_EQ(status, c.status) << c.what;
+    ASSERT_EQ(boxes.boxes.size(), 1u) << c.what;
+    EXPECT_EQ(boxes.boxes[0].text, "I/O error " + std::to_string(c.status)) << c.what;
+    EXPECT_EQ(boxes.boxes[0].caption, "SETUP") << c.what;
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr) << c.what;
+    EXPECT_EQ(tree.Read("WINDOWS/INSTL32.EXE"), "#!/bin/sh\n# an earlier copy\n") << c.what;
+    EXPECT_FALSE(tree.Exists("WINDOWS/QELCOPY.$$$")) << c.what;
+    EXPECT_FALSE(tree.Exists("started")) << c.what;
+  }
 }
