@@ -2,16 +2,15 @@
 
 #include <gtest/gtest.h>
 
-#include <cerrno>
 #include <filesystem>
 #include <string>
 
 #include "common/time_helpers.h"
 #include "platform/dos_error.h"
 #include "platform/file_services.h"
-#include "platform/host_calls.h"
 #include "platform/io_error.h"
 #include "tests/support/child_process.h"
+#include "tests/support/disk_fault.h"
 #include "tests/support/dos_tree.h"
 
 using testing_support::DosTree;
@@ -66,49 +65,26 @@ TEST(CopyFileKeepDate, ACopyThatCannotBeMadeGivesFalseAndLeavesTheFiles) {
 }
 
 TEST(CopyFileKeepDate, ACopyThatBreaksOffIsRaisedAndTheTargetStaysAsItWas) {
-  using WriteCall = ssize_t (*)(int, const void*, std::size_t);
-  using ReadCall = ssize_t (*)(int, void*, std::size_t);
-  static int calls;
-  // The disk takes the first block, then no more.
-  const WriteCall fullAfterOneBlock = [](int fd, const void* buffer, std::size_t n) -> ssize_t {
-    if (++calls > 1) {
-      errno = ENOSPC;
-      return -1;
-    }
-    return plat::RealHost().write(fd, buffer, n);
-  };
-  const WriteCall failingWrite = [](int, const void*, std::size_t) -> ssize_t {
-    errno = EIO;
-    return -1;
-  };
-  const ReadCall failingRead = [](int, void*, std::size_t) -> ssize_t {
-    errno = EIO;
-    return -1;
-  };
+  using testing_support::DiskFault;
   struct Case {
     const char* what;
-    WriteCall write;
-    ReadCall read;
+    DiskFault fault;
     int code;
   } cases[] = {
-      {"a full disk cuts a write short", fullAfterOneBlock, plat::RealHost().read, plat::kWriteFault},
-      {"a write fails", failingWrite, plat::RealHost().read, plat::kWriteFault},
-      {"a read fails", plat::RealHost().write, failingRead, plat::kReadFault},
+      {"a full disk cuts a write short", DiskFault::kFull, plat::kWriteFault},
+      {"a write fails", DiskFault::kWriteError, plat::kWriteFault},
+      {"a read fails", DiskFault::kReadError, plat::kReadFault},
   };
   for (const Case& c : cases) {
     DosTree tree;
     tree.Write("SRC.TXT", std::string(3000, 's'));
     tree.Write("TARGET.TXT", "target");
-    calls = 0;
     int code = 0;
-    {
-      plat::ScopedHostCall write(&plat::HostCalls::write, c.write);
-      plat::ScopedHostCall read(&plat::HostCalls::read, c.read);
-      try {
-        CopyFileKeepDate("C:\\SRC.TXT", "C:\\TARGET.TXT");
-      } catch (const plat::RuntimeIoError& e) {
-        code = e.code();
-      }
+    try {
+      const testing_support::ScopedDiskFault fault(c.fault, 1);  // the first block fits
+      CopyFileKeepDate("C:\\SRC.TXT", "C:\\TARGET.TXT");
+    } catch (const plat::RuntimeIoError& e) {
+      code = e.code();
     }
     EXPECT_EQ(code, c.code) << c.what;
     EXPECT_EQ(tree.Read("TARGET.TXT"), "target") << c.what;

@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <cerrno>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
@@ -26,9 +25,9 @@
 #include "platform/dos_error.h"
 #include "platform/dos_time.h"
 #include "platform/file_services.h"
-#include "platform/host_calls.h"
 #include "platform/io_error.h"
 #include "tests/support/child_process.h"
+#include "tests/support/disk_fault.h"
 #include "tests/support/dos_tree.h"
 #include "tests/support/manual_clock.h"
 
@@ -210,14 +209,7 @@ TEST(IniRewrite, AFullDiskInTheMiddleOfTheWriteLeavesTheOldFile) {
   DosTree tree;
   const std::string old = LargeIni();
   tree.Write("QEL3.INI", old);
-  plat::ScopedHostCall full(&plat::HostCalls::write, +[](int fd, const void* buffer, std::size_t n) -> ssize_t {
-    static int calls = 0;
-    if (++calls == 3) {
-      errno = ENOSPC;
-      return -1;
-    }
-    return plat::RealHost().write(fd, buffer, n);
-  });
+  const testing_support::ScopedDiskFault full(testing_support::DiskFault::kFull, 2);
   try {
     WriteIniString("Launch", "WaitInt", "7", "C:\\QEL3.INI");
     FAIL() << "no run-time error";

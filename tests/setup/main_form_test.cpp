@@ -3,15 +3,14 @@
 
 #include <gtest/gtest.h>
 
-#include <cerrno>
 #include <memory>
 
 #include "common/proc_variant.h"
 #include "platform/file_services.h"
-#include "platform/host_calls.h"
 #include "platform/qt/qt_application.h"
 #include "platform/ui_services.h"
 #include "setup/main1.h"
+#include "tests/support/disk_fault.h"
 #include "tests/support/dos_tree.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/scripted_ui.h"
@@ -63,29 +62,14 @@ TEST_F(SetupForm, IsTheSmallBusyWindowAsDesigned) {
 }
 
 TEST_F(SetupForm, ACopyThatBreaksOffIsReportedAndNotStartedAndAnEarlierCopyStays) {
-  using WriteCall = ssize_t (*)(int, const void*, std::size_t);
-  using ReadCall = ssize_t (*)(int, void*, std::size_t);
-  static int writes;
-  // A full C: takes the first block of the copy and no more.
-  const WriteCall fullAfterOneBlock = [](int fd, const void* buffer, std::size_t n) -> ssize_t {
-    if (++writes > 1) {
-      errno = ENOSPC;
-      return -1;
-    }
-    return plat::RealHost().write(fd, buffer, n);
-  };
-  const ReadCall failingRead = [](int, void*, std::size_t) -> ssize_t {
-    errno = EIO;
-    return -1;
-  };
+  using testing_support::DiskFault;
   struct Case {
     const char* what;
-    WriteCall write;
-    ReadCall read;
+    DiskFault fault;
     int status;
   } cases[] = {
-      {"the disk is full", fullAfterOneBlock, plat::RealHost().read, 101},
-      {"the medium cannot be read", plat::RealHost().write, failingRead, 100},
+      {"C: is full after the first block", DiskFault::kFull, 101},
+      {"the medium cannot be read", DiskFault::kReadError, 100},
   };
   for (const Case& c : cases) {
     // An installer larger than one block, which leaves a mark when it is started.
@@ -93,12 +77,10 @@ TEST_F(SetupForm, ACopyThatBreaksOffIsReportedAndNotStartedAndAnEarlierCopyStays
     tree.Write("DISK1/INSTL32.EXE", "#!/bin/sh\ntouch " + started + "\n#" + std::string(5000, 'x') + "\n");
     tree.Write("WINDOWS/INSTL32.EXE", "#!/bin/sh\n# an earlier copy\n");
     boxes.boxes.clear();
-    writes = 0;
     std::unique_ptr<TMainSetupForm> form;
     int status;
     {
-      plat::ScopedHostCall write(&plat::HostCalls::write, c.write);
-      plat::ScopedHostCall read(&plat::HostCalls::read, c.read);
+      const testing_support::ScopedDiskFault fault(c.fault, 1);
       status = plat::GuiApplication::Instance()->Run([&] {
         form = std::make_unique<TMainSetupForm>();
         form->show();
