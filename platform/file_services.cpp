@@ -105,8 +105,9 @@ int FileServices::Rename(const ShortString& from, const ShortString& to) const {
   if (int e = ResolveDosPath(page_, from, PathNeed::kExisting, source)) return e;
   ResolvedPath target;
   if (int e = ResolveDosPath(page_, to, PathNeed::kParentExists, target)) return e;
-  if (source.drive->readOnly || target.drive->readOnly || !IsFileOrDirectory(source.st) || IsReadOnlyFile(source.st))
-    return kAccessDenied;
+  // DOS moves nothing from one drive to another, whatever lies beneath them.
+  if (source.drive != target.drive) return kNotSameDevice;
+  if (source.drive->readOnly || !IsFileOrDirectory(source.st) || IsReadOnlyFile(source.st)) return kAccessDenied;
   // DOS never replaces a file by renaming; a change of letter case only is fine.
   if (target.exists && (target.st.st_ino != source.st.st_ino || target.st.st_dev != source.st.st_dev))
     return kAccessDenied;

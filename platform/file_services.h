@@ -80,7 +80,8 @@ class FileServices {
   // of several programs claiming one name exactly one succeeds.
   int CreateNew(const ShortString& path, OpenMode mode, DosFile& file) const;
   int Delete(const ShortString& path) const;
-  // Renames or moves a file or directory; the new name must not exist.
+  // Renames or moves a file or directory on its drive (17 to another drive);
+  // the new name must not exist.
   int Rename(const ShortString& from, const ShortString& to) const;
   // Puts the file from in the place of the file to in one step, so that at
   // every moment to holds either its old or its new content in full: from

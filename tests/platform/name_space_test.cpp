@@ -416,8 +416,15 @@ TEST(NameSpace, ANameCreatedByAnotherProcessIsFoundAtOnce) {
   }
 }
 
-TEST(NameSpace, RenameNeverReplacesAndMayChangeLetterCase) {
-  DosTree tree;
+TEST(NameSpace, RenameNeverReplacesNorCrossesDrivesAndMayChangeLetterCase) {
+  DosTree tree("D=%ROOT%/D");  // D: lies on C:'s host file system
+  tree.MakeDir("D");
+  tree.Write("MOVE.TXT", "move");
+  EXPECT_EQ(Dos().Rename("C:\\MOVE.TXT", "D:\\MOVE.TXT"), plat::kNotSameDevice);
+  EXPECT_EQ(Dos().Rename("C:\\MOVE.TXT", "C:\\D\\MOVE.TXT"), plat::kOk);  // the same place through C:
+  EXPECT_EQ(Dos().Rename("D:\\MOVE.TXT", "C:\\MOVE.TXT"), plat::kNotSameDevice);
+  EXPECT_EQ(tree.Read("D/MOVE.TXT"), "move");
+
   tree.Write("M.$$$", "new");
   tree.Write("M.MSG", "old");
   EXPECT_EQ(Dos().Rename("C:\\M.$$$", "C:\\M.MSG"), plat::kAccessDenied);
