@@ -207,7 +207,9 @@ int ResolveDosPath(CodePage page, std::string_view path, PathNeed need, Resolved
     }
     if (err != 0) {
       if (err != ENOENT && err != ENOTDIR) return DosErrorFromErrno(err);
-      if (!last) return kPathNotFound;
+      // A name is missing from its directory only when the directory is
+      // there; a drive whose host directory has gone has no path at all.
+      if (!last || (i == 0 && Host().stat(host.c_str(), &out.st) != 0)) return kPathNotFound;
       out.hostParent = host;
       out.host = JoinHostPath(host, spelled(parts[i]));
       return need == PathNeed::kParentExists ? kOk : kFileNotFound;

@@ -63,7 +63,7 @@ TEST(NameSpace, DosPathsReachHostFilesCaseInsensitively) {
 }
 
 TEST(NameSpace, ErrorCodesOfMissingPartsAndDrives) {
-  DosTree tree("A=:notready;D=%ROOT%/D");
+  DosTree tree("A=:notready;D=%ROOT%/D;M=%ROOT%/MISSING");
   tree.Write("QEL3/QEL3.INI", "");
   plat::DosFile file;
   struct Case {
@@ -74,10 +74,14 @@ TEST(NameSpace, ErrorCodesOfMissingPartsAndDrives) {
       {"C:\\NODIR\\QEL3.INI", plat::kPathNotFound},
       {"C:\\QEL3\\QEL3.INI\\X", plat::kPathNotFound},  // a file used as a directory
       {"Q:\\X.TXT", plat::kPathNotFound},               // a drive the map does not have
+      {"M:\\X.TXT", plat::kPathNotFound},               // a drive whose host directory is missing
+      {"M:\\DIR\\X.TXT", plat::kPathNotFound},
       {"A:\\$.$", plat::kDriveNotReady},
       {"C:\\QEL3", plat::kAccessDenied},                // a directory is not a file
   };
   for (const Case& c : cases) EXPECT_EQ(Dos().Open(c.path, kRead, file), c.code) << c.path;
+  EXPECT_EQ(Dos().Create("M:\\X.TXT", kReadWrite, file), plat::kPathNotFound);
+  EXPECT_EQ(Dos().Create("C:\\NODIR\\X.TXT", kReadWrite, file), plat::kPathNotFound);
 }
 
 TEST(NameSpace, CurrentDirectoryIsShownThroughTheLongestDrivePrefix) {
