@@ -13,12 +13,15 @@
 namespace plat {
 namespace {
 
-// "*" any run, "?" one character or none at the end of the name; a and b are
-// upper-cased already.
+// "*" any run; "?" one character, or none where the name has a dot or has
+// ended: a run of "?" there is passed over, so that A?.TXT finds A.TXT, and
+// no "?" takes the dot itself. p and n are upper-cased already.
 bool Glob(std::string_view p, std::string_view n) {
   std::size_t pi = 0, ni = 0, starP = std::string_view::npos, starN = 0;
   while (ni < n.size()) {
-    if (pi < p.size() && (p[pi] == '?' || p[pi] == n[ni])) {
+    if (pi < p.size() && p[pi] == '?' && n[ni] == '.') {
+      while (pi < p.size() && p[pi] == '?') ++pi;
+    } else if (pi < p.size() && (p[pi] == '?' || p[pi] == n[ni])) {
       ++pi;
       ++ni;
     } else if (pi < p.size() && p[pi] == '*') {

@@ -166,8 +166,9 @@ const FileServices& Dos();
 const FileServices& Win32();
 
 // True when a name (in either code page) matches a pattern by the Win32 find
-// rules: "*" any run, "?" one character, "*.*" every name, a trailing "."
-// names without extension; letters compare case-insensitively.
+// rules: "*" any run, "?" one character or none at a dot or at the end of
+// the name (A?.TXT finds A.TXT), "*.*" every name, a trailing "." names
+// without extension; letters compare case-insensitively.
 bool MatchesWildcard(CodePage page, std::string_view pattern, std::string_view name);
 
 // True for a name that DOS would run: it ends in .EXE, .COM or .BAT, in any

@@ -372,6 +372,35 @@ TEST(NameSpace, EntriesThatAreNeitherFilesNorDirectoriesAreInvisibleAndRefused) 
   EXPECT_TRUE(S_ISFIFO(st.st_mode));
 }
 
+TEST(NameSpace, WildcardsFollowTheWin32FindRules) {
+  struct Case {
+    const char* pattern;
+    const char* name;
+    bool matches;
+  } cases[] = {
+      {"*.*", "README", true},
+      {"*.MSG", "m0000001.msg", true},
+      {"*.MSG", "M.MSG.OLD", false},
+      {"*.", "README", true},
+      {"*.", "A.MSG", false},
+      {"README.*", "README", true},
+      {"?.MSG", "A.MSG", true},
+      {"?.MSG", "AB.MSG", false},
+      // A "?" at a dot or at the end of the name matches nothing there, and never the dot.
+      {"A?.TXT", "A.TXT", true},
+      {"A?.TXT", "AB.TXT", true},
+      {"A?.TXT", "ABC.TXT", false},
+      {"A??.TXT", "A.TXT", true},
+      {"A?B", "A.B", false},
+      {"M???????.MSG", "M1.MSG", true},
+      {"M???????.???", "M1.A", true},
+      {"A.?", "A.", true},
+      {"A*B?.TXT", "AXB.TXT", true},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(plat::MatchesWildcard(plat::CodePage::kOem850, c.pattern, c.name), c.matches) << c.pattern << " " << c.name;
+}
+
 TEST(NameSpace, NestedSearchesKeepTheirOwnState) {
   DosTree tree;
   for (const char* name : {"1.MSG", "2.MSG", "3.MSG", "X.FLG"}) tree.Write(name, "");
