@@ -169,7 +169,7 @@ TEST(IniRewrite, AProtectedFileIsRewrittenWithItsOwnerAndPermissions) {
     EXPECT_EQ(st.st_uid, 1234u);
     EXPECT_EQ(st.st_gid, 4321u);
   }
-  const std::time_t stamp = plat::HostTimeFromDos(static_cast<std::uint32_t>(GetFileDate("C:\\QEL3\\QEL3.INI")));
+  const std::time_t stamp = plat::HostTimeFromDos(static_cast<std::uint32_t>(GetFileDate("C:\\QEL3\\QEL3.INI"))).value();
   EXPECT_GE(stamp, before - 2);  // the time of the write, in two-second steps
   EXPECT_LE(stamp, std::time(nullptr));
   EXPECT_FALSE(TemporaryLeft(tree));

@@ -242,7 +242,7 @@ TEST(NameSpace, AttributesLiveInTheModeAndTheExtendedAttribute) {
   }
 }
 
-TEST(NameSpace, TimeStampsAreDosTimesThatSurviveLaterWrites) {
+TEST(NameSpace, TimeStampsAreDosTimesThatSurviveLaterWritesAndAreNeverTakenForOthers) {
   DosTree tree;
   plat::DosFile file;
   ASSERT_EQ(Dos().Create("C:\\DATED.TXT", kReadWrite, file), 0);
@@ -250,15 +250,27 @@ TEST(NameSpace, TimeStampsAreDosTimesThatSurviveLaterWrites) {
   ASSERT_EQ(file.SetTime(march1997), 0);
   std::size_t put = 0;
   ASSERT_EQ(file.Write("late", 4, put), 0);  // DOS applies the time at the close
+  // A stamp that is no date is refused and changes nothing.
+  const plat::DateTimeFields noDates[] = {
+      {1997, 13, 1, 10, 0, 0}, {1997, 0, 1, 10, 0, 0},  {1997, 4, 0, 10, 0, 0},  {1997, 4, 31, 10, 0, 0},
+      {2023, 2, 29, 10, 0, 0}, {1997, 3, 1, 24, 0, 0},  {1997, 3, 1, 10, 60, 0}, {1997, 3, 1, 10, 0, 60},
+  };
+  for (const plat::DateTimeFields& f : noDates) {
+    const std::uint32_t stamp = plat::PackDosTime(f);
+    EXPECT_FALSE(plat::HostTimeFromDos(stamp).has_value()) << std::hex << stamp;
+    EXPECT_EQ(file.SetTime(stamp), plat::kInvalidData) << std::hex << stamp;
+  }
   ASSERT_EQ(file.Close(), 0);
   ASSERT_EQ(Dos().Open("C:\\DATED.TXT", kRead, file), 0);
   std::uint32_t time = 0;
   ASSERT_EQ(file.GetTime(time), 0);
   EXPECT_EQ(time, march1997);
-  const plat::DateTimeFields odd = plat::UnpackDosTime(plat::DosTimeFromHost(plat::HostTimeFromDos(
-      plat::PackDosTime({2024, 2, 29, 23, 59, 59}))));
-  EXPECT_EQ(odd.second, 58);  // two-second steps
-  EXPECT_EQ(odd.day, 29);
+  for (const plat::DateTimeFields edge : {plat::DateTimeFields{2024, 2, 29, 23, 59, 59}, {2107, 12, 31, 23, 59, 58}}) {
+    const plat::DateTimeFields back =
+        plat::UnpackDosTime(plat::DosTimeFromHost(plat::HostTimeFromDos(plat::PackDosTime(edge)).value()));
+    EXPECT_EQ(back.second, 58);  // two-second steps
+    EXPECT_EQ(back.day, edge.day);
+  }
 }
 
 TEST(NameSpace, AccentedHostNamesShowInEachCodePage) {
