@@ -40,7 +40,7 @@ CurrentDirs& Dirs() {
 
 std::string HostCwd() {
   char buffer[PATH_MAX];
-  if (::getcwd(buffer, sizeof buffer) == nullptr) return "/";
+  if (Host().getcwd(buffer, sizeof buffer) == nullptr) return "/";
   return buffer;
 }
 
@@ -240,7 +240,7 @@ int SetCurrentDirectory(CodePage page, std::string_view dosPath) {
   CurrentDirs& dirs = Dirs();
   const char old = CurrentDrive();
   if (old != r.drive->letter) dirs.hostRest[old - 'A'] = HostRestOf(old);
-  if (::chdir(r.host.c_str()) != 0) return ErrnoToResolveError(errno);
+  if (Host().chdir(r.host.c_str()) != 0) return ErrnoToResolveError(errno);
   dirs.drive = r.drive->letter;
   return kOk;
 }

@@ -34,7 +34,7 @@ int FollowLink(const std::string& hostPath, std::string& real) {
   struct stat link {};
   real = hostPath;
   if (Host().lstat(hostPath.c_str(), &link) != 0 || !S_ISLNK(link.st_mode)) return kOk;
-  char* resolved = ::realpath(hostPath.c_str(), nullptr);
+  char* resolved = Host().realpath(hostPath.c_str(), nullptr);
   if (resolved == nullptr) return HostError(errno);
   real = resolved;
   std::free(resolved);

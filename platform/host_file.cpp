@@ -7,11 +7,9 @@
 namespace plat {
 
 mode_t Umask() {
-  static const mode_t mask = [] {
-    const mode_t m = ::umask(022);
-    ::umask(m);
-    return m;
-  }();
+  // The host has no call that only reads it.
+  const mode_t mask = Host().umask(022);
+  Host().umask(mask);
   return mask;
 }
 

@@ -34,7 +34,7 @@ inline bool IsReadOnlyFile(const struct stat& st) { return !S_ISDIR(st.st_mode) 
 
 inline int HostError(int err, IoDirection direction = IoDirection::kOther) { return DosErrorFromErrno(err, direction); }
 
-// The process's umask, read once.
+// The process's umask.
 mode_t Umask();
 
 // Takes the sharing locks of an open that has its descriptor; a denied open,

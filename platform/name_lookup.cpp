@@ -2,7 +2,6 @@
 
 #include <sys/inotify.h>
 #include <sys/vfs.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -39,7 +38,7 @@ bool FoldUtf8(std::string_view utf8, std::u32string& folded) {
 
 bool IsNetworkFileSystem(const std::string& dir) {
   struct statfs fs {};
-  if (::statfs(dir.c_str(), &fs) != 0) return true;  // unknown: do not trust events
+  if (Host().statfs(dir.c_str(), &fs) != 0) return true;  // unknown: do not trust events
   switch (static_cast<unsigned long>(fs.f_type)) {
     case 0x6969UL:        // NFS
     case 0x517BUL:        // SMB
@@ -112,7 +111,7 @@ bool PickCandidate(const std::vector<std::string>& candidates, CodePage page, st
 class NameCache {
  public:
   ~NameCache() {
-    if (fd_ >= 0) ::close(fd_);
+    if (fd_ >= 0) Host().close(fd_);
   }
 
   bool Find(const std::string& dir, const struct stat* dirStat, CodePage page, const std::u32string& key,
@@ -132,7 +131,7 @@ class NameCache {
   }
 
   void Reset() {
-    if (fd_ >= 0) ::close(fd_);
+    if (fd_ >= 0) Host().close(fd_);
     fd_ = kNotTried;
     dirs_.clear();
     byWatch_.clear();
@@ -155,13 +154,13 @@ class NameCache {
     if (dirs_.size() >= kMaxWatchedDirectories || IsNetworkFileSystem(dir)) return nullptr;
     // Watch first, then read: a name created during the read arrives as an
     // event as well and is added once.
-    const int watch = ::inotify_add_watch(fd_, dir.c_str(), IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO |
+    const int watch = Host().inotify_add_watch(fd_, dir.c_str(), IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO |
                                                                 IN_DELETE_SELF | IN_ONLYDIR);
     if (watch < 0) return nullptr;
     CachedDir cached;
     cached.watch = watch;
     if (!ScanDirectory(dir, [&](std::string_view name) { AddName(cached.names, name); })) {
-      ::inotify_rm_watch(fd_, watch);
+      Host().inotify_rm_watch(fd_, watch);
       return nullptr;
     }
     // The same directory seen through another path shares the watch.
@@ -171,14 +170,14 @@ class NameCache {
   }
 
   bool EnsureInotify() {
-    if (fd_ == kNotTried) fd_ = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    if (fd_ == kNotTried) fd_ = Host().inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
     return fd_ >= 0;
   }
 
   void Drain() {
     alignas(struct inotify_event) char buffer[16384];
     for (;;) {
-      const ssize_t n = ::read(fd_, buffer, sizeof buffer);
+      const ssize_t n = Host().read(fd_, buffer, sizeof buffer);
       if (n <= 0) break;  // EAGAIN: the queue is empty
       for (ssize_t off = 0; off < n;) {
         const auto* ev = reinterpret_cast<const struct inotify_event*>(buffer + off);
@@ -190,7 +189,7 @@ class NameCache {
 
   void Apply(const struct inotify_event& ev) {
     if (ev.mask & IN_Q_OVERFLOW) {  // events were lost: forget everything
-      for (auto& [watch, key] : byWatch_) ::inotify_rm_watch(fd_, watch);
+      for (auto& [watch, key] : byWatch_) Host().inotify_rm_watch(fd_, watch);
       dirs_.clear();
       byWatch_.clear();
       return;
