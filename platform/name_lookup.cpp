@@ -13,25 +13,13 @@
 namespace plat {
 namespace {
 
-char32_t FoldChar(char32_t ch) {
-  if (ch >= 'a' && ch <= 'z') return ch - 32;
-  if (ch >= 0xE0 && ch <= 0xFE && ch != 0xF7) return ch - 0x20;
-  switch (ch) {
-    case 0xFF: return 0x178;
-    case 0x161: return 0x160;
-    case 0x153: return 0x152;
-    case 0x17E: return 0x17D;
-    default: return ch;
-  }
-}
-
 // Folds a UTF-8 host name; false when it is not valid UTF-8.
 bool FoldUtf8(std::string_view utf8, std::u32string& folded) {
   folded.clear();
   for (std::size_t i = 0; i < utf8.size();) {
     char32_t ch = 0;
     if (!DecodeUtf8(utf8, i, ch)) return false;
-    folded.push_back(FoldChar(ch));
+    folded.push_back(UpperCase(ch));
   }
   return true;
 }
@@ -240,7 +228,7 @@ std::u32string FoldName(std::string_view utf8) {
 std::u32string FoldName(CodePage page, std::string_view bytes) {
   std::u32string folded;
   folded.reserve(bytes.size());
-  for (char c : bytes) folded.push_back(FoldChar(ToUnicode(page, static_cast<std::uint8_t>(c))));
+  for (char c : bytes) folded.push_back(UpperCase(ToUnicode(page, static_cast<std::uint8_t>(c))));
   return folded;
 }
 

@@ -21,7 +21,7 @@
 namespace plat {
 
 // The fold under which names compare: the canonical upper-casing of the code
-// pages, applied to Unicode. Both pages fold a character they share alike.
+// pages applied to Unicode (UpperCase of codepage.h).
 std::u32string FoldName(std::string_view utf8);
 // The same for a name given in a code page.
 std::u32string FoldName(CodePage page, std::string_view bytes);
