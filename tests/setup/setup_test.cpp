@@ -19,6 +19,7 @@
 #include "platform/file_services.h"
 #include "tests/support/child_process.h"
 #include "tests/support/dos_tree.h"
+#include "tests/support/embedded_section.h"
 #include "tests/support/scoped_env.h"
 
 using testing_support::ChildProcess;
@@ -183,11 +184,6 @@ TEST(Setup, AnswersHelpAndCarriesItsVersionResource) {
   EXPECT_EQ(version.ReadAll(), kSetupVersionText);
   EXPECT_EQ(version.Wait(), 0);
 
-  const std::filesystem::path dumped = std::filesystem::temp_directory_path() / "setup_version_section";
-  ChildProcess objcopy("/usr/bin/objcopy", {"-O", "binary", "--only-section=.qel_version", SetupProgram(), dumped.string()});
-  ASSERT_EQ(objcopy.Wait(), 0);
-  std::ifstream in(dumped, std::ios::binary);
-  const std::string section((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  std::filesystem::remove(dumped);
-  EXPECT_EQ(section, std::string(kSetupVersionText, sizeof kSetupVersionText));
+  EXPECT_EQ(testing_support::EmbeddedSection(SetupProgram(), ".qel_version"),
+            std::string(kSetupVersionText, sizeof kSetupVersionText));
 }
