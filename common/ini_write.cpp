@@ -85,7 +85,7 @@ void CopySettingKey(IniLines& in, plat::TextFile& out, const ShortString& sectio
   if (stage == Stage::kInSection) writer.Write(KeyLine(key, value), false);
   if (stage == Stage::kLooking) {
     if (!writer.AtEmptyLine()) writer.WriteEmpty();
-    writer.Write("[" + section.str() + "]", false);
+    writer.Write(std::string("[").append(section.view()).append("]"), false);
     writer.Write(KeyLine(key, value), false);
   }
 }

@@ -341,7 +341,7 @@ TEST(NameSpace, NamesNoDosProgramCouldHoldAreInvisible) {
     const std::string spelled(name);
     if (spelled.find('\\') != std::string::npos) continue;  // no DOS path can spell it
     const ShortString directory("C:\\QEL3\\GATES\\FILES\\");
-    EXPECT_FALSE(Dos().Exists(directory + ("a" + spelled.substr(1)))) << spelled;
+    EXPECT_FALSE(Dos().Exists(directory + std::string("a").append(spelled, 1))) << spelled;
     EXPECT_TRUE(Dos().Exists(directory + spelled)) << spelled;
   }
   EXPECT_EQ(tree.Read("QEL3/VICTIM.TXT"), "keep");
@@ -444,7 +444,7 @@ TEST(NameSpace, ANameCreatedByAnotherProcessIsFoundAtOnce) {
   for (int round = 0; round < 200; ++round) {
     // Misses fill this process's view of the directory ...
     EXPECT_EQ(Dos().Open("C:\\GATES\\NOTHERE.IDX", kRead, file), plat::kFileNotFound);
-    const std::string name = "m" + std::to_string(round) + ".idx";
+    const std::string name = std::string("m").append(std::to_string(round)).append(".idx");
     const pid_t child = ::fork();
     if (child == 0) {  // ... then another process creates a name in lower case
       const int fd = ::open(tree.Host("GATES/" + name).c_str(), O_CREAT | O_WRONLY, 0644);
