@@ -119,7 +119,7 @@ int DamagedReadsWhileWriting(const std::vector<Writer>& writers, const std::vect
   for (auto& child : children) EXPECT_EQ(child->ReadAll(), "done\n");  // no write failed
   stop = true;
   reader.join();
-  EXPECT_GT(reads.load(), 0);
+  EXPECT_TRUE(watched.empty() || reads > 0);
   return bad;
 }
 
@@ -260,6 +260,16 @@ TEST(IniRewrite, TwoWritersOfOneFileBothLandAndReadersSeeTheOldOrTheNewContent) 
             0);
   const std::string text = tree.Read("QEL3/QEL3.INI");
   EXPECT_EQ(CountLines(text, "GATENAME="), 3000u);
+  ExpectEveryKey(text, "Alpha", kWrites);
+  ExpectEveryKey(text, "Beta", kWrites);
+  EXPECT_FALSE(TemporaryLeft(tree));
+}
+
+TEST(IniRewrite, TwoWritersOfAFileThatIsNotThereYetBothLand) {
+  DosTree tree;
+  tree.MakeDir("QEL3");
+  EXPECT_EQ(DamagedReadsWhileWriting({{"C:\\QEL3\\QELCC.INI", "Alpha"}, {"C:\\QEL3\\QELCC.INI", "Beta"}}, {}), 0);
+  const std::string text = tree.Read("QEL3/QELCC.INI");
   ExpectEveryKey(text, "Alpha", kWrites);
   ExpectEveryKey(text, "Beta", kWrites);
   EXPECT_FALSE(TemporaryLeft(tree));
