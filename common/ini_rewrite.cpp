@@ -21,7 +21,8 @@ constexpr std::string_view kTemporaryBase = "QELINI";
 // The replacement's DOS name, for reports.
 ShortString NameOf(const plat::DosFile& replacement, const ShortString& path) {
   ShortString name;
-  if (!plat::Win32().DosPathOfHost(replacement.hostPath(), name)) name = DirectoryPrefix(path) + kTemporaryBase + ".$$$";
+  if (!plat::Win32().DosPathOfHost(replacement.hostPath(), name))
+    name = DirectoryPrefix(path) + kTemporaryBase + ".$$$";
   return name;
 }
 

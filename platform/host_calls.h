@@ -1,6 +1,7 @@
 // Every host call of the layer goes through this table (the clock, the
-// environment and the console apart, which have seams of their own), so that a test can replace one entry and inject a fault exactly where
-// it matters (a full disk on the third write, a kill in the middle of a
+// environment and the console apart, which have seams of their own), so
+// that a test can replace one entry and inject a fault exactly where it
+// matters (a full disk on the third write, a kill in the middle of a
 // rename, a denied open, a fork the host refuses). Entries keep the POSIX
 // signatures; they return -1 and set errno on failure as the host does.
 #pragma once

@@ -142,8 +142,8 @@ class NameCache {
     if (dirs_.size() >= kMaxWatchedDirectories || IsNetworkFileSystem(dir)) return nullptr;
     // Watch first, then read: a name created during the read arrives as an
     // event as well and is added once.
-    const int watch = Host().inotify_add_watch(fd_, dir.c_str(), IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO |
-                                                                IN_DELETE_SELF | IN_ONLYDIR);
+    const int watch = Host().inotify_add_watch(
+        fd_, dir.c_str(), IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_DELETE_SELF | IN_ONLYDIR);
     if (watch < 0) return nullptr;
     CachedDir cached;
     cached.watch = watch;

@@ -115,7 +115,8 @@ int DamagedReadsWhileWriting(const std::vector<Writer>& writers, const std::vect
   });
   std::vector<std::unique_ptr<ChildProcess>> children;
   for (const Writer& w : writers)
-    children.push_back(std::make_unique<ChildProcess>(INI_WRITER, std::vector<std::string>{w.file, w.section, std::to_string(kWrites)}));
+    children.push_back(std::make_unique<ChildProcess>(
+        INI_WRITER, std::vector<std::string>{w.file, w.section, std::to_string(kWrites)}));
   for (auto& child : children) EXPECT_EQ(child->ReadAll(), "done\n");  // no write failed
   stop = true;
   reader.join();
@@ -169,7 +170,8 @@ TEST(IniRewrite, AProtectedFileIsRewrittenWithItsOwnerAndPermissions) {
     EXPECT_EQ(st.st_uid, 1234u);
     EXPECT_EQ(st.st_gid, 4321u);
   }
-  const std::time_t stamp = plat::HostTimeFromDos(static_cast<std::uint32_t>(GetFileDate("C:\\QEL3\\QEL3.INI"))).value();
+  const std::time_t stamp =
+      plat::HostTimeFromDos(static_cast<std::uint32_t>(GetFileDate("C:\\QEL3\\QEL3.INI"))).value();
   EXPECT_GE(stamp, before - 2);  // the time of the write, in two-second steps
   EXPECT_LE(stamp, std::time(nullptr));
   EXPECT_FALSE(TemporaryLeft(tree));

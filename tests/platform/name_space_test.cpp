@@ -410,7 +410,8 @@ TEST(NameSpace, WildcardsFollowTheWin32FindRules) {
       {"A*B?.TXT", "AXB.TXT", true},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(plat::MatchesWildcard(plat::CodePage::kOem850, c.pattern, c.name), c.matches) << c.pattern << " " << c.name;
+    EXPECT_EQ(plat::MatchesWildcard(plat::CodePage::kOem850, c.pattern, c.name), c.matches)
+        << c.pattern << " " << c.name;
 }
 
 TEST(NameSpace, NestedSearchesKeepTheirOwnState) {

@@ -120,7 +120,8 @@ TEST(Sharing, TwoOpensOfOneProcessFollowTheRulesToo) {
 
 TEST(Sharing, ADeniedCreateLeavesTheFileAsItWas) {
   // A create empties the file, so it is a write whatever access it asks for.
-  for (const OpenMode create : {OpenMode(Access::kReadWrite, Sharing::kDenyAll), OpenMode(Access::kRead, Sharing::kDenyNone)}) {
+  for (const OpenMode create :
+       {OpenMode(Access::kReadWrite, Sharing::kDenyAll), OpenMode(Access::kRead, Sharing::kDenyNone)}) {
     DosTree tree;
     tree.Write("INDEX.IDX", std::string("\x01\x00", 2));
     auto holder = HoldFile("C:\\INDEX.IDX", OpenMode(Access::kRead, Sharing::kDenyWrite));
@@ -138,7 +139,8 @@ TEST(Sharing, OpensThatMeetAtOneMomentNeverBothGetWhatTheRulesForbid) {
   for (int round = 0; round < 30; ++round) {
     std::vector<std::unique_ptr<ChildProcess>> racers;
     for (int i = 0; i < 8; ++i) {
-      racers.push_back(std::make_unique<ChildProcess>(SHARE_HOLDER, std::vector<std::string>{"C:\\M.STA", "0x10", "--race"}));
+      racers.push_back(
+          std::make_unique<ChildProcess>(SHARE_HOLDER, std::vector<std::string>{"C:\\M.STA", "0x10", "--race"}));
       ASSERT_EQ(racers.back()->ReadLine(), "ready");
     }
     for (auto& racer : racers) racer->WriteLine("go");
@@ -191,7 +193,8 @@ TEST(Sharing, AFileSystemWithoutLocksRefusesOpensAndSaysSo) {
   testing::internal::CaptureStderr();
   plat::DosFile file;
   EXPECT_EQ(plat::Dos().Open("C:\\M.STA", OpenMode(Access::kRead, Sharing::kDenyNone), file), plat::kAccessDenied);
-  EXPECT_EQ(plat::Dos().Create("C:\\NEW.STA", OpenMode(Access::kReadWrite, Sharing::kDenyAll), file), plat::kAccessDenied);
+  EXPECT_EQ(plat::Dos().Create("C:\\NEW.STA", OpenMode(Access::kReadWrite, Sharing::kDenyAll), file),
+            plat::kAccessDenied);
   const std::string note = testing::internal::GetCapturedStderr();
   EXPECT_NE(note.find("File sharing is not available for " + tree.Host("M.STA")), std::string::npos) << note;
   EXPECT_EQ(note.find("NEW.STA"), std::string::npos) << "told once for each file system: " << note;
