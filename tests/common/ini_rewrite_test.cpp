@@ -303,18 +303,24 @@ TEST(IniRewrite, ALinkOntoAnotherFileSystemIsRewrittenWhereItsFileLies) {
   if (::stat("/dev/shm", &shm) != 0 || ::stat(tree.root().c_str(), &root) != 0 || shm.st_dev == root.st_dev ||
       ::mkdtemp(other.data()) == nullptr)
     GTEST_SKIP() << "no second file system at /dev/shm";
+  const struct RemovedAtTheEnd {
+    std::string dir;
+    ~RemovedAtTheEnd() {
+      std::error_code ec;
+      std::filesystem::remove_all(dir, ec);
+    }
+  } removed{other};
   const std::string real = other + "/QEL3.INI";
   std::ofstream(real, std::ios::binary) << "[Launch]\r\nWaitInt=5\r\n";
   ASSERT_EQ(::chmod(real.c_str(), 0640), 0);
   tree.MakeDir("QEL3");
   ASSERT_EQ(::symlink(real.c_str(), tree.Host("QEL3/QEL3.INI").c_str()), 0);
 
-  WriteIniString("Launch", "WaitInt", "7", "C:\\QEL3\\QEL3.INI");
+  EXPECT_NO_THROW(WriteIniString("Launch", "WaitInt", "7", "C:\\QEL3\\QEL3.INI"));
 
   EXPECT_EQ(HostRead(real), "[Launch]\r\nWaitInt=7\r\n");
   EXPECT_TRUE(std::filesystem::is_symlink(tree.Host("QEL3/QEL3.INI")));
   EXPECT_EQ(HostStatus(real).st_mode & 07777, 0640u);
   EXPECT_FALSE(TemporaryLeft(tree));
   EXPECT_FALSE(TemporaryLeftIn(other));
-  std::filesystem::remove_all(other);
 }
