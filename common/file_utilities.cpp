@@ -1,15 +1,27 @@
 #include "common/file_utilities.h"
 
+#include <string>
+#include <string_view>
+
 #include "common/path_helpers.h"
 #include "common/time_helpers.h"
+#include "platform/dos_error.h"
 #include "platform/file_services.h"
+#include "platform/io_error.h"
 #include "platform/record_file.h"
 
 namespace {
 
 constexpr std::size_t kCopyBlock = 2048;
+// The copy is made under the first free name of the series QELCOPY.$$$,
+// QELCOPY1.$$$, ... beside the target.
+constexpr std::string_view kCopyBase = "QELCOPY";
 
 }  // namespace
+
+UnfinishedReplacement::~UnfinishedReplacement() {
+  if (file_ != nullptr && file_->IsOpen()) plat::Win32().DiscardReplacement(*file_);
+}
 
 void MakeAttributesNormal(const ShortString& path) {
   if (plat::Win32().Exists(path)) plat::Win32().SetAttributes(path, plat::kAttrNormal);
@@ -21,22 +33,25 @@ bool CopyFileKeepDate(const ShortString& source, const ShortString& target) {
   // Untyped files of one-byte records: block counts are byte counts.
   plat::RecordFile in(plat::Win32(), 1);
   if (in.Reset(source, plat::OpenMode(plat::Access::kRead, plat::Sharing::kCompatibility)) != 0) return false;
-  plat::RecordFile out(plat::Win32(), 1);
-  if (out.Rewrite(target) != 0) return false;
+  plat::DosFile copy;
+  if (plat::Win32().CreateReplacement(target, kCopyBase, copy) != 0) return false;
+  UnfinishedReplacement unfinished(copy);
+  const std::string place = "Write(" + target.str() + ")";
   char block[kCopyBlock];
-  bool complete = true;
   for (;;) {
     const std::size_t got = in.BlockRead(block, sizeof block);
     if (got == 0) break;
-    if (out.BlockWrite(block, got) < got) {
-      complete = false;  // the disk is full
-      break;
-    }
+    std::size_t put = 0;
+    plat::CheckIo(copy.Write(block, got, put), place);
+    if (put < got) plat::ThrowIoError(plat::kWriteFault, place);  // the disk is full
   }
   in.Close();
-  out.Close();
-  SetFileDate(target, static_cast<std::uint32_t>(stamp));
-  return complete;
+  plat::CheckIo(copy.SetTime(static_cast<std::uint32_t>(stamp)), "SetFTime(" + target.str() + ")");
+  // A target that another program keeps from being written stays; the copy goes.
+  if (plat::Win32().Replace(copy, target) != 0) return false;
+  unfinished.Done();
+  plat::CheckIo(copy.Close(), "Close(" + target.str() + ")");
+  return true;
 }
 
 void DeleteFiles(const ShortString& pattern) {

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "platform/dos_file.h"
 #include "platform/short_string.h"
 
 // Clears the attributes of an existing file (read-only, hidden, system,
@@ -11,11 +12,28 @@
 void MakeAttributesNormal(const ShortString& path);
 
 // Copies source over target in blocks; the target keeps the source's time
-// stamp. An existing target loses its attributes first. False when the
-// source cannot be opened, the target cannot be created, or the target's
-// disk fills up (the target is then incomplete); a read or write failure in
-// the middle raises the run-time error.
+// stamp. An existing target loses its attributes first. The copy is made
+// under a temporary name beside the target and takes its place only when it
+// is complete, so an earlier target stays as it was until then. False when
+// the source cannot be opened or the copy cannot be made or put in place
+// (the target is then as it was); a read or write failure in the middle,
+// also a write that the full disk cuts short (101), raises the run-time
+// error and leaves the target as it was.
 bool CopyFileKeepDate(const ShortString& source, const ShortString& target);
+
+// Gives up a replacement (FileServices::CreateReplacement) at the end of its
+// scope unless Done was called once it was put in place.
+class UnfinishedReplacement {
+ public:
+  explicit UnfinishedReplacement(plat::DosFile& file) : file_(&file) {}
+  ~UnfinishedReplacement();
+  UnfinishedReplacement(const UnfinishedReplacement&) = delete;
+  UnfinishedReplacement& operator=(const UnfinishedReplacement&) = delete;
+  void Done() { file_ = nullptr; }
+
+ private:
+  plat::DosFile* file_;
+};
 
 // Deletes every normal, read-only and archive file that matches the pattern
 // (a directory part and a name that may hold wildcards; a bare name is in

@@ -1,52 +1,53 @@
 #include "common/ini_rewrite.h"
 
 #include <string>
+#include <string_view>
+#include <utility>
 
 #include "common/file_utilities.h"
 #include "common/path_helpers.h"
+#include "common/retry_denied.h"
 #include "platform/file_services.h"
 #include "platform/io_error.h"
 
 namespace {
 
-// The new content is written under this name beside the INI file, on the
-// same file system, so that it can be renamed over the INI file in one step.
-constexpr const char* kTemporaryName = "QELINI.$$$";
+// The new content is written beside the INI file under the first free name
+// of the series QELINI.$$$, QELINI1.$$$, ..., so that rewrites of two INI
+// files of one directory never share one, and it is renamed over the INI
+// file in one step.
+constexpr std::string_view kTemporaryBase = "QELINI";
 
-// Deletes the temporary file when the write does not get as far as the replacement.
-class TemporaryFile {
- public:
-  explicit TemporaryFile(const ShortString& path) : path_(path) {}
-  ~TemporaryFile() {
-    if (owned_) plat::Win32().Delete(path_);
-  }
-  TemporaryFile(const TemporaryFile&) = delete;
-  TemporaryFile& operator=(const TemporaryFile&) = delete;
-  void Own() { owned_ = true; }
-  void Release() { owned_ = false; }
-
- private:
-  ShortString path_;
-  bool owned_ = false;
-};
+// The replacement's DOS name, for reports.
+ShortString NameOf(const plat::DosFile& replacement, const ShortString& path) {
+  ShortString name;
+  if (!plat::Win32().DosPathOfHost(replacement.hostPath(), name))
+    name = DirectoryPrefix(path) + kTemporaryBase + ".$$$";
+  return name;
+}
 
 }  // namespace
 
 void RewriteIniFile(const ShortString& path, const std::function<void(IniLines& in, plat::TextFile& out)>& copy) {
-  const ShortString temporaryPath = DirectoryPrefix(path) + kTemporaryName;
+  // Held from the read of the old content to the rename of the new, so that
+  // a second writer waits and then rewrites what this one wrote.
+  plat::DosFile held;
+  plat::CheckIo(RetryWhileDenied([&] { return plat::Win32().OpenToReplace(path, held); }), "Reset(" + path.str() + ")");
+  plat::DosFile replacement;
+  plat::CheckIo(plat::Win32().CreateReplacement(path, kTemporaryBase, replacement),
+                "Rewrite(" + (DirectoryPrefix(path) + kTemporaryBase + ".$$$").str() + ")");
+  const ShortString replacementName = NameOf(replacement, path);
   plat::TextFile in(plat::Win32());
-  plat::CheckIo(in.Reset(path), "Reset(" + path.str() + ")");
-  TemporaryFile temporary(temporaryPath);
+  in.Attach(std::move(held), path, false);
   plat::TextFile out(plat::Win32());
-  // Denying all keeps another write from filling the same temporary file.
-  plat::CheckIo(out.Rewrite(temporaryPath, plat::OpenMode(plat::Access::kReadWrite, plat::Sharing::kDenyAll)),
-                "Rewrite(" + temporaryPath.str() + ")");
-  temporary.Own();
+  out.Attach(std::move(replacement), replacementName, true);
+  UnfinishedReplacement unfinished(out.handle());
   IniLines lines(in);
   copy(lines, out);
-  in.Close();
-  out.Close();
+  out.Flush();
   MakeAttributesNormal(path);
-  plat::CheckIo(plat::Win32().Replace(temporaryPath, path), "Replace(" + path.str() + ")");
-  temporary.Release();
+  plat::CheckIo(plat::Win32().Replace(out.handle(), in.handle()), "Replace(" + path.str() + ")");
+  unfinished.Done();
+  out.Close();
+  in.Close();
 }

@@ -85,7 +85,7 @@ void CopySettingKey(IniLines& in, plat::TextFile& out, const ShortString& sectio
   if (stage == Stage::kInSection) writer.Write(KeyLine(key, value), false);
   if (stage == Stage::kLooking) {
     if (!writer.AtEmptyLine()) writer.WriteEmpty();
-    writer.Write("[" + section.str() + "]", false);
+    writer.Write(std::string("[").append(section.view()).append("]"), false);
     writer.Write(KeyLine(key, value), false);
   }
 }
@@ -171,9 +171,13 @@ void WriteIniString(const ShortString& section, const ShortString& key, const Sh
     return;
   }
   if (probe != 0) {
-    plat::TextFile created(plat::Win32());
-    plat::CheckIo(created.Rewrite(path), "Rewrite(" + path.str() + ")");
-    created.Close();
+    // Another program that writes the file may have made it since the probe;
+    // then its content stays and this change goes into it.
+    plat::DosFile created;
+    const int e = plat::Win32().CreateNew(path, plat::OpenMode(plat::Access::kReadWrite, plat::Sharing::kCompatibility),
+                                          created);
+    if (e != plat::kFileExists) plat::CheckIo(e, "Rewrite(" + path.str() + ")");
+    plat::CheckIo(created.IsOpen() ? created.Close() : plat::kOk, "Close(" + path.str() + ")");
   }
   RewriteIniFile(path, [&](IniLines& in, plat::TextFile& out) { CopySettingKey(in, out, section, key, value); });
 }

@@ -105,7 +105,28 @@ void AppendUtf8(std::string& out, char32_t ch) {
   }
 }
 
+// Every small letter of both pages lies below this character (the last is
+// U+017E, z with caron, of 1252).
+constexpr char32_t kFoldedRange = 0x180;
+
 }  // namespace
+
+char32_t UpperCase(char32_t ch) {
+  if (ch < 0x80) return ch >= 'a' && ch <= 'z' ? ch - 32 : ch;
+  static const std::array<char32_t, kFoldedRange> fold = [] {
+    std::array<char32_t, kFoldedRange> table{};
+    for (char32_t c = 0; c < kFoldedRange; ++c) table[c] = c;
+    for (CodePage page : {CodePage::kOem850, CodePage::kAnsi1252}) {
+      for (int b = 0x80; b < 0x100; ++b) {
+        const auto byte = static_cast<std::uint8_t>(b);
+        const std::uint8_t capital = UpperCase(page, byte);
+        if (capital != byte) table[ToUnicode(page, byte)] = ToUnicode(page, capital);
+      }
+    }
+    return table;
+  }();
+  return ch < kFoldedRange ? fold[ch] : ch;
+}
 
 bool DecodeUtf8(std::string_view text, std::size_t& i, char32_t& ch) {
   const auto lead = static_cast<std::uint8_t>(text[i]);

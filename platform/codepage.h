@@ -58,6 +58,12 @@ inline std::uint8_t UpperCase(CodePage page, std::uint8_t byte) {
   return page == CodePage::kOem850 ? detail::kUpperTables.oem[byte] : detail::kUpperTables.ansi[byte];
 }
 
+// The same upper-casing applied to Unicode, the fold under which host names
+// compare: a character that either page holds is upper-cased as that page
+// does it (both pages do it alike for a character they share); every other
+// character stays as it is.
+char32_t UpperCase(char32_t ch);
+
 // Byte string of the code page to UTF-8 (always possible).
 std::string ToUtf8(CodePage page, std::string_view bytes);
 // UTF-8 to the code page; false when the text is not valid UTF-8 or holds a

@@ -11,6 +11,7 @@ enum DosError : int {
   kTooManyOpenFiles = 4,
   kAccessDenied = 5,      // also a sharing conflict and a write-protected medium
   kInvalidHandle = 6,
+  kInvalidData = 13,      // a value the call cannot take, such as a time stamp that is no date
   kNotSameDevice = 17,
   kNoMoreFiles = 18,
   kFileExists = 80,

@@ -113,6 +113,7 @@ int DosFile::GetTime(std::uint32_t& dosTime) const {
 int DosFile::SetTime(std::uint32_t dosTime) {
   if (fd_ < 0) return kInvalidHandle;
   if (!mode_.writes()) return kAccessDenied;
+  if (!HostTimeFromDos(dosTime)) return kInvalidData;
   timeSet_ = true;
   dosTime_ = dosTime;
   return ApplyTime();
@@ -122,7 +123,7 @@ int DosFile::ApplyTime() {
   struct timespec times[2];
   times[0].tv_sec = 0;
   times[0].tv_nsec = UTIME_OMIT;
-  times[1].tv_sec = HostTimeFromDos(dosTime_);
+  times[1].tv_sec = *HostTimeFromDos(dosTime_);
   times[1].tv_nsec = 0;
   if (Host().futimens(fd_, times) != 0) return DosErrorFromErrno(errno);
   return kOk;

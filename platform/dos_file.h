@@ -37,7 +37,8 @@ class DosFile {
   // The last-write time as a DOS time stamp.
   int GetTime(std::uint32_t& dosTime) const;
   // Sets the last-write time; it holds also when the file is written again
-  // before it is closed, as DOS applies it at the close.
+  // before it is closed, as DOS applies it at the close. A stamp that is no
+  // date is refused with 13 and changes nothing.
   int SetTime(std::uint32_t dosTime);
   int Close();
 

@@ -40,7 +40,7 @@ CurrentDirs& Dirs() {
 
 std::string HostCwd() {
   char buffer[PATH_MAX];
-  if (::getcwd(buffer, sizeof buffer) == nullptr) return "/";
+  if (Host().getcwd(buffer, sizeof buffer) == nullptr) return "/";
   return buffer;
 }
 
@@ -207,7 +207,9 @@ int ResolveDosPath(CodePage page, std::string_view path, PathNeed need, Resolved
     }
     if (err != 0) {
       if (err != ENOENT && err != ENOTDIR) return DosErrorFromErrno(err);
-      if (!last) return kPathNotFound;
+      // A name is missing from its directory only when the directory is
+      // there; a drive whose host directory has gone has no path at all.
+      if (!last || (i == 0 && Host().stat(host.c_str(), &out.st) != 0)) return kPathNotFound;
       out.hostParent = host;
       out.host = JoinHostPath(host, spelled(parts[i]));
       return need == PathNeed::kParentExists ? kOk : kFileNotFound;
@@ -238,7 +240,7 @@ int SetCurrentDirectory(CodePage page, std::string_view dosPath) {
   CurrentDirs& dirs = Dirs();
   const char old = CurrentDrive();
   if (old != r.drive->letter) dirs.hostRest[old - 'A'] = HostRestOf(old);
-  if (::chdir(r.host.c_str()) != 0) return ErrnoToResolveError(errno);
+  if (Host().chdir(r.host.c_str()) != 0) return ErrnoToResolveError(errno);
   dirs.drive = r.drive->letter;
   return kOk;
 }

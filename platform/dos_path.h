@@ -32,8 +32,15 @@ struct ResolvedPath {
 // Resolves a DOS path given in the code page. Returns 0 or the DOS code:
 // 3 for an unknown drive or a missing directory, 2 for a missing last
 // component (kExisting), 152 for a drive that is not ready, 5 when the host
-// denies the search.
+// denies the search. A name that no DOS or Win32 program could hold
+// (IsHoldableName) is never found in another spelling; the program's own
+// spelling reaches the host file it names, and nothing else.
 int ResolveDosPath(CodePage page, std::string_view dosPath, PathNeed need, ResolvedPath& out);
+
+// The entries a program may see and use: regular files and directories. A
+// FIFO, socket or device is invisible to find, and an open of one by its name
+// is refused at once, so that no program waits on one for ever.
+inline bool IsFileOrDirectory(const struct stat& st) { return S_ISREG(st.st_mode) || S_ISDIR(st.st_mode); }
 
 // The current drive letter ('A'..'Z').
 char CurrentDrive();

@@ -12,8 +12,20 @@ std::uint32_t DosTimeFromHost(std::time_t t) {
   return PackDosTime(DateTimeFields{l.year, l.month, l.day, l.hour, l.minute, l.second});
 }
 
-std::time_t HostTimeFromDos(std::uint32_t packed) {
+namespace {
+
+bool IsDate(const DateTimeFields& f) {
+  static constexpr std::uint16_t kDaysInMonth[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  if (f.month < 1 || f.month > 12 || f.hour > 23 || f.minute > 59 || f.second > 59) return false;
+  const bool leap = f.year % 4 == 0 && (f.year % 100 != 0 || f.year % 400 == 0);
+  return f.day >= 1 && f.day <= kDaysInMonth[f.month - 1] + (f.month == 2 && leap ? 1 : 0);
+}
+
+}  // namespace
+
+std::optional<std::time_t> HostTimeFromDos(std::uint32_t packed) {
   const DateTimeFields f = UnpackDosTime(packed);
+  if (!IsDate(f)) return std::nullopt;
   struct tm local {};
   local.tm_year = f.year - 1900;
   local.tm_mon = f.month - 1;

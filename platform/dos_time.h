@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <ctime>
+#include <optional>
 
 namespace plat {
 
@@ -33,7 +34,9 @@ constexpr DateTimeFields UnpackDosTime(std::uint32_t packed) {
 // A host time as a DOS time stamp of the local time; times before 1980 give
 // 1980-01-01 00:00:00 and times after 2107 give the last representable moment.
 std::uint32_t DosTimeFromHost(std::time_t t);
-// The host time of a DOS time stamp read as local time.
-std::time_t HostTimeFromDos(std::uint32_t packed);
+// The host time of a DOS time stamp read as local time; empty for a stamp
+// that is no date (month 13, 30 February, hour 24, ...), which is never read
+// as another one.
+std::optional<std::time_t> HostTimeFromDos(std::uint32_t packed);
 
 }  // namespace plat

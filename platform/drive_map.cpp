@@ -4,11 +4,14 @@
 
 #include <array>
 #include <cctype>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <string_view>
+
+#include "platform/host_calls.h"
 
 namespace plat {
 namespace {
@@ -17,12 +20,37 @@ struct DriveTable {
   std::array<std::optional<Drive>, 26> drives;
 };
 
-std::string AbsoluteHostDir(std::string dir) {
-  std::error_code ec;
-  std::filesystem::path p = std::filesystem::weakly_canonical(std::filesystem::absolute(dir, ec), ec);
-  std::string s = ec ? dir : p.string();
+// A host directory as an absolute path without links, "." or "..": the
+// part of it that exists as the host resolves it, the rest as written.
+std::string AbsoluteHostDir(const std::string& dir) {
+  std::filesystem::path path(dir);
+  if (path.is_relative()) {
+    char cwd[PATH_MAX];
+    if (Host().getcwd(cwd, sizeof cwd) != nullptr) path = std::filesystem::path(cwd) / path;
+  }
+  path = path.lexically_normal();
+  std::filesystem::path missing;
+  for (std::filesystem::path existing = path; !existing.empty(); existing = existing.parent_path()) {
+    if (char* resolved = Host().realpath(existing.c_str(), nullptr)) {
+      path = (std::filesystem::path(resolved) / missing).lexically_normal();
+      std::free(resolved);
+      break;
+    }
+    if (existing == existing.root_path()) break;
+    missing = existing.filename() / missing;
+  }
+  std::string s = path.string();
   while (s.size() > 1 && s.back() == '/') s.pop_back();
   return s;
+}
+
+// Creates a directory and its missing parents; what cannot be created shows
+// when the drive is used.
+void MakeHostDirectories(const std::string& dir) {
+  for (std::size_t slash = dir.find('/', 1); ; slash = dir.find('/', slash + 1)) {
+    Host().mkdir(dir.substr(0, slash).c_str(), 0777);
+    if (slash == std::string::npos) return;
+  }
 }
 
 // Splits "HOSTDIR[:FLAGS]": the part after the last ":" counts as flags only
@@ -66,8 +94,7 @@ std::string DefaultDriveC() {
     base = "/tmp";
   }
   const std::string dir = base + "/qel/C";
-  std::error_code ec;
-  std::filesystem::create_directories(dir, ec);
+  MakeHostDirectories(dir);
   return AbsoluteHostDir(dir);
 }
 

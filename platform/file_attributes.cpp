@@ -67,6 +67,7 @@ int SetHostAttributes(const std::string& hostPath, const struct stat& st, std::u
 int FileServices::GetAttributes(const ShortString& path, std::uint8_t& attributes) const {
   ResolvedPath r;
   if (int e = ResolveDosPath(page_, path, PathNeed::kExisting, r)) return e;
+  if (!IsFileOrDirectory(r.st)) return kAccessDenied;
   const std::size_t slash = r.host.rfind('/');
   attributes = HostAttributes(r.host, r.host.substr(slash + 1), r.st);
   return kOk;
@@ -75,7 +76,7 @@ int FileServices::GetAttributes(const ShortString& path, std::uint8_t& attribute
 int FileServices::SetAttributes(const ShortString& path, std::uint8_t attributes) const {
   ResolvedPath r;
   if (int e = ResolveDosPath(page_, path, PathNeed::kExisting, r)) return e;
-  if (r.drive->readOnly) return kAccessDenied;
+  if (r.drive->readOnly || !IsFileOrDirectory(r.st)) return kAccessDenied;
   return SetHostAttributes(r.host, r.st, attributes);
 }
 

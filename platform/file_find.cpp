@@ -8,16 +8,20 @@
 #include "platform/file_services.h"
 #include "platform/host_attributes.h"
 #include "platform/host_calls.h"
+#include "platform/name_lookup.h"
 
 namespace plat {
 namespace {
 
-// "*" any run, "?" one character or none at the end of the name; a and b are
-// upper-cased already.
+// "*" any run; "?" one character, or none where the name has a dot or has
+// ended: a run of "?" there is passed over, so that A?.TXT finds A.TXT, and
+// no "?" takes the dot itself. p and n are upper-cased already.
 bool Glob(std::string_view p, std::string_view n) {
   std::size_t pi = 0, ni = 0, starP = std::string_view::npos, starN = 0;
   while (ni < n.size()) {
-    if (pi < p.size() && (p[pi] == '?' || p[pi] == n[ni])) {
+    if (pi < p.size() && p[pi] == '?' && n[ni] == '.') {
+      while (pi < p.size() && p[pi] == '?') ++pi;
+    } else if (pi < p.size() && (p[pi] == '?' || p[pi] == n[ni])) {
       ++pi;
       ++ni;
     } else if (pi < p.size() && p[pi] == '*') {
@@ -95,7 +99,7 @@ int FileServices::FindFirst(const ShortString& pattern, std::uint8_t attributeMa
     while (struct dirent* e = Host().readdir(d)) {
       const std::string_view hostName(e->d_name);
       if (hostName == "." || hostName == "..") continue;
-      if (!FromUtf8(page_, hostName, bytes)) continue;  // the code page cannot show it
+      if (!ShownName(page_, hostName, bytes)) continue;
       if (MatchesWildcard(page_, name, bytes)) search.names.emplace_back(hostName);
     }
     Host().closedir(d);
@@ -111,11 +115,12 @@ int FileServices::FindNext(FindState& search) const {
     const std::string hostPath = dotEntry ? search.hostDir : JoinHostPath(search.hostDir, hostName);
     struct stat st {};
     if (Host().stat(hostPath.c_str(), &st) != 0) continue;  // gone since the search began
+    if (!IsFileOrDirectory(st)) continue;
     const std::uint8_t attributes = dotEntry ? kAttrDirectory : HostAttributes(hostPath, hostName, st);
     const std::uint8_t special = attributes & (kAttrHidden | kAttrSystem | kAttrDirectory | kAttrVolume);
     if ((special & ~search.attributeMask) != 0) continue;
     std::string bytes;
-    if (!FromUtf8(page_, hostName, bytes)) continue;
+    if (!ShownName(page_, hostName, bytes)) continue;
     search.found.name = ShortString(bytes);
     search.found.attributes = attributes;
     search.found.time = DosTimeFromHost(st.st_mtim.tv_sec);

@@ -5,37 +5,14 @@
 
 #include <cctype>
 #include <cerrno>
-#include <cstdlib>
 
 #include "platform/dos_error.h"
 #include "platform/dos_path.h"
-#include "platform/host_attributes.h"
 #include "platform/host_calls.h"
-#include "platform/sharing.h"
+#include "platform/host_file.h"
 
 namespace plat {
 namespace {
-
-mode_t Umask() {
-  static const mode_t mask = [] {
-    const mode_t m = ::umask(022);
-    ::umask(m);
-    return m;
-  }();
-  return mask;
-}
-
-bool IsReadOnlyFile(const struct stat& st) { return !S_ISDIR(st.st_mode) && (st.st_mode & S_IWUSR) == 0; }
-
-int HostError(int err, IoDirection direction = IoDirection::kOther) { return DosErrorFromErrno(err, direction); }
-
-// Takes the sharing locks of an open that has its descriptor; a denied open
-// gives its descriptor back. st receives the open file's status.
-int ShareOrClose(int fd, OpenMode mode, struct stat& st) {
-  if (Host().fstat(fd, &st) == 0 && AcquireSharing(fd, st, mode) == kOk) return kOk;
-  Host().close(fd);
-  return kAccessDenied;
-}
 
 // The three letters after a name's final ".", upper-cased; empty for a name
 // without such an extension.
@@ -44,42 +21,6 @@ std::string UpperExtension(std::string_view name) {
   std::string ext(name.substr(name.size() - 3));
   for (char& c : ext) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   return ext;
-}
-
-// A host descriptor of the services' own, closed at the end of the scope.
-class HostFd {
- public:
-  explicit HostFd(int fd) : fd_(fd) {}
-  ~HostFd() {
-    if (fd_ >= 0) Host().close(fd_);
-  }
-  HostFd(const HostFd&) = delete;
-  HostFd& operator=(const HostFd&) = delete;
-  int get() const { return fd_; }
-
- private:
-  int fd_;
-};
-
-// Gives the replacement (fd, at hostPath) the owner, permissions and DOS
-// attributes of the file it replaces (old, at oldHostPath).
-int TakeOverIdentity(int fd, const std::string& hostPath, const std::string& oldHostPath, const struct stat& old) {
-  // Only root may give a file away; anyone else's replacement stays theirs.
-  if (Host().fchown(fd, old.st_uid, old.st_gid) != 0 && errno != EPERM) return HostError(errno);
-  if (Host().fchmod(fd, old.st_mode & 07777) != 0) return HostError(errno);
-  struct stat now {};
-  if (Host().fstat(fd, &now) != 0) return HostError(errno);
-  const std::string oldName = oldHostPath.substr(oldHostPath.rfind('/') + 1);
-  return SetHostAttributes(hostPath, now, HostAttributes(oldHostPath, oldName, old));
-}
-
-// Makes a rename in a directory durable. Best effort: when it fails the
-// rename has been done all the same, and the replacement is no failure.
-void SyncDirectory(const std::string& hostFile) {
-  const std::size_t slash = hostFile.rfind('/');
-  const std::string dir = slash == 0 ? "/" : hostFile.substr(0, slash);
-  const HostFd fd(Host().open(dir.c_str(), O_RDONLY | O_DIRECTORY, 0));
-  if (fd.get() >= 0) Host().fsync(fd.get());
 }
 
 }  // namespace
@@ -105,14 +46,14 @@ int FileServices::Open(const ShortString& path, OpenMode mode, DosFile& file) co
   if (file.IsOpen()) file.Close();
   ResolvedPath r;
   if (int e = ResolveDosPath(page_, path, PathNeed::kExisting, r)) return e;
-  if (S_ISDIR(r.st.st_mode)) return kAccessDenied;
+  if (!S_ISREG(r.st.st_mode)) return kAccessDenied;
   if (mode.writes() && (r.drive->readOnly || IsReadOnlyFile(r.st))) return kAccessDenied;
   // A write-only open is readable on the host, so that it can hold the
   // shared locks of the sharing rules.
   const int fd = Host().open(r.host.c_str(), mode.writes() ? O_RDWR : O_RDONLY, 0);
   if (fd < 0) return HostError(errno);
   struct stat st {};
-  if (int e = ShareOrClose(fd, mode, st)) return e;
+  if (int e = ShareOrClose(fd, mode, r.host, st)) return e;
   file.Adopt(fd, mode, r.host);
   return kOk;
 }
@@ -131,16 +72,18 @@ int FileServices::CreateFile(const ShortString& path, OpenMode mode, DosFile& fi
   if (int e = ResolveDosPath(page_, path, PathNeed::kParentExists, r)) return e;
   if (r.drive->readOnly) return kAccessDenied;
   if (r.exists && mustBeNew) return kFileExists;  // in any spelling
-  if (r.exists && (S_ISDIR(r.st.st_mode) || IsReadOnlyFile(r.st))) return kAccessDenied;
+  if (r.exists && (!S_ISREG(r.st.st_mode) || IsReadOnlyFile(r.st))) return kAccessDenied;
   const bool program = IsProgramName(r.host);
   const int fd = Host().open(r.host.c_str(), O_RDWR | O_CREAT | (mustBeNew ? O_EXCL : 0), program ? 0777 : 0666);
   if (fd < 0) return HostError(errno);
   struct stat st {};
-  // The sharing rules are checked before the file is emptied: a denied
+  // The sharing rules are checked before the file is emptied, and for a
+  // write whatever access was asked for, since emptying is one: a denied
   // create leaves another program's file as it was. An empty file is not
   // truncated: ext4 takes a truncate to nothing as a file being replaced
   // and pushes its new content to the disk as it is closed.
-  if (int e = ShareOrClose(fd, mode, st)) return e;
+  const OpenMode writing(mode.writes() ? mode.access() : Access::kReadWrite, mode.sharing());
+  if (int e = ShareOrClose(fd, writing, r.host, st)) return e;
   if ((st.st_size != 0 && Host().ftruncate(fd, 0) != 0) ||
       (program && r.exists && Host().fchmod(fd, (st.st_mode & 07777) | (0111 & ~Umask())) != 0)) {
     const int e = HostError(errno, IoDirection::kWrite);
@@ -154,7 +97,7 @@ int FileServices::CreateFile(const ShortString& path, OpenMode mode, DosFile& fi
 int FileServices::Delete(const ShortString& path) const {
   ResolvedPath r;
   if (int e = ResolveDosPath(page_, path, PathNeed::kExisting, r)) return e;
-  if (r.drive->readOnly || S_ISDIR(r.st.st_mode) || IsReadOnlyFile(r.st)) return kAccessDenied;
+  if (r.drive->readOnly || !S_ISREG(r.st.st_mode) || IsReadOnlyFile(r.st)) return kAccessDenied;
   if (Host().unlink(r.host.c_str()) != 0) return HostError(errno);
   return kOk;
 }
@@ -164,7 +107,9 @@ int FileServices::Rename(const ShortString& from, const ShortString& to) const {
   if (int e = ResolveDosPath(page_, from, PathNeed::kExisting, source)) return e;
   ResolvedPath target;
   if (int e = ResolveDosPath(page_, to, PathNeed::kParentExists, target)) return e;
-  if (source.drive->readOnly || target.drive->readOnly || IsReadOnlyFile(source.st)) return kAccessDenied;
+  // DOS moves nothing from one drive to another, whatever lies beneath them.
+  if (source.drive != target.drive) return kNotSameDevice;
+  if (source.drive->readOnly || !IsFileOrDirectory(source.st) || IsReadOnlyFile(source.st)) return kAccessDenied;
   // DOS never replaces a file by renaming; a change of letter case only is fine.
   if (target.exists && (target.st.st_ino != source.st.st_ino || target.st.st_dev != source.st.st_dev))
     return kAccessDenied;
@@ -175,42 +120,6 @@ int FileServices::Rename(const ShortString& from, const ShortString& to) const {
     hostTarget = JoinHostPath(target.hostParent, spelled);
   }
   if (Host().rename(source.host.c_str(), hostTarget.c_str()) != 0) return HostError(errno);
-  return kOk;
-}
-
-int FileServices::Replace(const ShortString& from, const ShortString& to) const {
-  ResolvedPath source;
-  if (int e = ResolveDosPath(page_, from, PathNeed::kExisting, source)) return e;
-  ResolvedPath target;
-  if (int e = ResolveDosPath(page_, to, PathNeed::kParentExists, target)) return e;
-  if (source.drive->readOnly || target.drive->readOnly || S_ISDIR(source.st.st_mode) || IsReadOnlyFile(source.st))
-    return kAccessDenied;
-  if (target.exists && (S_ISDIR(target.st.st_mode) || IsReadOnlyFile(target.st))) return kAccessDenied;
-  std::string hostTarget = target.host;
-  struct stat link {};
-  if (target.exists && Host().lstat(hostTarget.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
-    char* real = ::realpath(hostTarget.c_str(), nullptr);
-    if (real == nullptr) return HostError(errno);
-    hostTarget = real;
-    std::free(real);
-  }
-
-  const HostFd replacement(Host().open(source.host.c_str(), O_RDONLY, 0));
-  if (replacement.get() < 0) return HostError(errno);
-  // The old file is opened for writing, denying nothing: that is refused
-  // while another open denies writing, and held until the rename is done, so
-  // that no open can begin to deny it meanwhile.
-  const HostFd old(target.exists ? Host().open(hostTarget.c_str(), O_RDWR, 0) : -1);
-  if (target.exists) {
-    if (old.get() < 0) return HostError(errno);
-    struct stat st {};
-    if (Host().fstat(old.get(), &st) != 0) return HostError(errno);
-    if (AcquireSharing(old.get(), st, OpenMode(Access::kWrite, Sharing::kDenyNone)) != kOk) return kAccessDenied;
-    if (int e = TakeOverIdentity(replacement.get(), source.host, hostTarget, st)) return e;
-  }
-  if (Host().fsync(replacement.get()) != 0) return HostError(errno, IoDirection::kWrite);
-  if (Host().rename(source.host.c_str(), hostTarget.c_str()) != 0) return HostError(errno);
-  SyncDirectory(hostTarget);
   return kOk;
 }
 
@@ -243,7 +152,7 @@ int FileServices::FullPath(const ShortString& path, ShortString& full) const {
 
 bool FileServices::Exists(const ShortString& path) const {
   ResolvedPath r;
-  return ResolveDosPath(page_, path, PathNeed::kExisting, r) == kOk;
+  return ResolveDosPath(page_, path, PathNeed::kExisting, r) == kOk && IsFileOrDirectory(r.st);
 }
 
 int FileServices::DiskFree(char drive, std::int64_t& bytes) const {

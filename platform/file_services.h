@@ -5,6 +5,7 @@
 //
 // Divisions of the implementation:
 //   file_services.cpp  opens, creation, deletion, renaming, directories
+//   file_replace.cpp   replacing a file's content in one step
 //   file_attributes.cpp  DOS attributes and the read-only rule
 //   file_find.cpp      wildcards and find first / find next
 //   dos_path.cpp       the name space itself (paths, lookup, current directory)
@@ -24,6 +25,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/codepage.h"
@@ -78,7 +80,8 @@ class FileServices {
   // of several programs claiming one name exactly one succeeds.
   int CreateNew(const ShortString& path, OpenMode mode, DosFile& file) const;
   int Delete(const ShortString& path) const;
-  // Renames or moves a file or directory; the new name must not exist.
+  // Renames or moves a file or directory on its drive (17 to another drive);
+  // the new name must not exist.
   int Rename(const ShortString& from, const ShortString& to) const;
   // Puts the file from in the place of the file to in one step, so that at
   // every moment to holds either its old or its new content in full: from
@@ -90,6 +93,39 @@ class FileServices {
   // of to is followed; the file it names must lie on from's file system
   // (else 17). A missing to makes it a plain rename.
   int Replace(const ShortString& from, const ShortString& to) const;
+
+  // A rewrite of a file through a replacement of its own, which the
+  // replacement is held open for until it is in place:
+  //   OpenToReplace(path, old)          hold the file, read its old content
+  //   CreateReplacement(path, base, r)  write the new content into r
+  //   Replace(r, old)                   put it in place (or DiscardReplacement)
+  // Two programs that rewrite one file go one after the other: the second
+  // is refused with 5 while the first holds the file. Readers are never
+  // kept out and see the old or the new content in full.
+  //
+  // Opens an existing file for reading and holds it as an open for writing
+  // that denies writing would: 5 while another open writes it or denies
+  // writing to it. The handle holds the file that the name names when the
+  // open is done; one that met another program's replacement is made again.
+  int OpenToReplace(const ShortString& path, DosFile& file) const;
+  // Creates the file that is to take target's place: new and empty, opened
+  // read/write denying all, beside the file target names (beside the file a
+  // link names, so that the replacement stays on its file system), under the
+  // first of the names base + ".$$$", base + "1.$$$", ... that no open holds.
+  // A file of such a name that no open holds was left by a program that ended
+  // before its replacement was done, and is taken over, so that a crash
+  // leaves nothing that a later rewrite trips over. It gets the execute bits
+  // where target's name asks for them.
+  int CreateReplacement(const ShortString& target, std::string_view base, DosFile& file) const;
+  // Puts an open replacement in the place of the file held by OpenToReplace,
+  // as Replace does; the held file must have lost its read-only attribute.
+  // Both stay open for the caller to close.
+  int Replace(DosFile& replacement, DosFile& held) const;
+  // The same for a file that is not held: to is opened for the replacement
+  // as Replace opens it; a missing to is simply created by the rename.
+  int Replace(DosFile& replacement, const ShortString& to) const;
+  // Deletes a replacement that is given up, and closes it.
+  int DiscardReplacement(DosFile& replacement) const;
   int MakeDirectory(const ShortString& path) const;
   int RemoveDirectory(const ShortString& path) const;
   int ChangeDirectory(const ShortString& path) const;
@@ -130,8 +166,9 @@ const FileServices& Dos();
 const FileServices& Win32();
 
 // True when a name (in either code page) matches a pattern by the Win32 find
-// rules: "*" any run, "?" one character, "*.*" every name, a trailing "."
-// names without extension; letters compare case-insensitively.
+// rules: "*" any run, "?" one character or none at a dot or at the end of
+// the name (A?.TXT finds A.TXT), "*.*" every name, a trailing "." names
+// without extension; letters compare case-insensitively.
 bool MatchesWildcard(CodePage page, std::string_view pattern, std::string_view name);
 
 // True for a name that DOS would run: it ends in .EXE, .COM or .BAT, in any

@@ -1,8 +1,12 @@
 #include "platform/host_calls.h"
 
+#include <sys/inotify.h>
+#include <sys/stat.h>
+#include <sys/vfs.h>
 #include <sys/wait.h>
 #include <sys/xattr.h>
 #include <cstdio>
+#include <cstdlib>
 #include <unistd.h>
 
 namespace plat {
@@ -22,12 +26,19 @@ int HostSetxattr(const char* path, const char* name, const void* value, std::siz
 }
 int HostRemovexattr(const char* path, const char* name) { return ::removexattr(path, name); }
 int HostStatvfs(const char* path, struct statvfs* st) { return ::statvfs(path, st); }
+int HostStatfs(const char* path, struct statfs* st) { return ::statfs(path, st); }
+char* HostGetcwd(char* buf, std::size_t size) { return ::getcwd(buf, size); }
+char* HostRealpath(const char* path, char* resolved) { return ::realpath(path, resolved); }
+mode_t HostUmask(mode_t mask) { return ::umask(mask); }
+int HostInotifyAddWatch(int fd, const char* path, std::uint32_t mask) { return ::inotify_add_watch(fd, path, mask); }
 
 const HostCalls kReal = {
     HostOpen, ::close, ::read, ::write, ::lseek, ::ftruncate, HostFstat, HostStat, HostLstat,
     HostFcntlLock, ::mkdir, ::rmdir, ::unlink, ::rename, ::chmod, ::fchmod, ::futimens, HostUtimensat,
     HostGetxattr, HostSetxattr, HostRemovexattr, ::opendir, ::readdir, ::closedir, HostStatvfs, ::fsync,
-    ::pipe2, ::fork, ::execve, ::waitpid, ::chdir, ::close_range, ::access, ::readlink, ::fchown,
+    ::pipe2, ::fork, ::execve, ::waitpid, ::chdir, HostGetcwd, HostRealpath, ::close_range, ::access, ::readlink,
+    ::fchown, HostUmask, HostStatfs, ::inotify_init1, HostInotifyAddWatch, ::inotify_rm_watch,
+    ::read,
 };
 
 }  // namespace

@@ -1,6 +1,7 @@
-// Every host call of the layer's file and process services goes through this
-// table, so that a test can replace one entry and inject a fault exactly where
-// it matters (a full disk on the third write, a kill in the middle of a
+// Every host call of the layer goes through this table (the clock, the
+// environment and the console apart, which have seams of their own), so
+// that a test can replace one entry and inject a fault exactly where it
+// matters (a full disk on the third write, a kill in the middle of a
 // rename, a denied open, a fork the host refuses). Entries keep the POSIX
 // signatures; they return -1 and set errno on failure as the host does.
 #pragma once
@@ -8,10 +9,12 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <sys/statvfs.h>
 #include <sys/types.h>
 
 #include <cstddef>
+#include <cstdint>
 
 namespace plat {
 
@@ -46,11 +49,21 @@ struct HostCalls {
   pid_t (*fork)();                                                // a new process
   int (*execve)(const char* path, char* const argv[], char* const envp[]);  // run a program in it
   pid_t (*waitpid)(pid_t pid, int* status, int options);          // reap a child, read its exit status
-  int (*chdir)(const char* path);                                 // a child's working directory
+  int (*chdir)(const char* path);                                 // the current directory, also a child's
+  char* (*getcwd)(char* buf, std::size_t size);                   // the current directory as a host path
+  char* (*realpath)(const char* path, char* resolved);            // the file a link names; null buf: malloc'd
   int (*close_range)(unsigned first, unsigned last, int flags);   // keep a caller's descriptors from a child
   int (*access)(const char* path, int mode);                      // a program on the host PATH
   ssize_t (*readlink)(const char* path, char* buf, std::size_t size);  // the running executable
   int (*fchown)(int fd, uid_t owner, gid_t group);                // a replacement keeps the owner
+  mode_t (*umask)(mode_t mask);                                   // the execute bits of a program file
+  int (*statfs)(const char* path, struct statfs* st);             // the kind of file system of a directory
+  int (*inotify_init1)(int flags);                                // events that keep the name cache current
+  int (*inotify_add_watch)(int fd, const char* path, std::uint32_t mask);
+  int (*inotify_rm_watch)(int fd, int watch);
+  // The cache's queue of events; apart from read, so that a fault injected
+  // into the reads of files does not land on it.
+  ssize_t (*inotify_read)(int fd, void* buf, std::size_t n);
 };
 
 // The table in use. Tests change entries through ScopedHostCall and nothing else.

@@ -2,7 +2,6 @@
 
 #include <sys/inotify.h>
 #include <sys/vfs.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -14,32 +13,20 @@
 namespace plat {
 namespace {
 
-char32_t FoldChar(char32_t ch) {
-  if (ch >= 'a' && ch <= 'z') return ch - 32;
-  if (ch >= 0xE0 && ch <= 0xFE && ch != 0xF7) return ch - 0x20;
-  switch (ch) {
-    case 0xFF: return 0x178;
-    case 0x161: return 0x160;
-    case 0x153: return 0x152;
-    case 0x17E: return 0x17D;
-    default: return ch;
-  }
-}
-
 // Folds a UTF-8 host name; false when it is not valid UTF-8.
 bool FoldUtf8(std::string_view utf8, std::u32string& folded) {
   folded.clear();
   for (std::size_t i = 0; i < utf8.size();) {
     char32_t ch = 0;
     if (!DecodeUtf8(utf8, i, ch)) return false;
-    folded.push_back(FoldChar(ch));
+    folded.push_back(UpperCase(ch));
   }
   return true;
 }
 
 bool IsNetworkFileSystem(const std::string& dir) {
   struct statfs fs {};
-  if (::statfs(dir.c_str(), &fs) != 0) return true;  // unknown: do not trust events
+  if (Host().statfs(dir.c_str(), &fs) != 0) return true;  // unknown: do not trust events
   switch (static_cast<unsigned long>(fs.f_type)) {
     case 0x6969UL:        // NFS
     case 0x517BUL:        // SMB
@@ -101,7 +88,7 @@ bool PickCandidate(const std::vector<std::string>& candidates, CodePage page, st
   const std::string* best = nullptr;
   std::string bytes;
   for (const std::string& c : candidates) {
-    if (!FromUtf8(page, c, bytes)) continue;  // the program's code page cannot show it
+    if (!ShownName(page, c, bytes)) continue;
     if (best == nullptr || c < *best) best = &c;
   }
   if (best == nullptr) return false;
@@ -112,7 +99,7 @@ bool PickCandidate(const std::vector<std::string>& candidates, CodePage page, st
 class NameCache {
  public:
   ~NameCache() {
-    if (fd_ >= 0) ::close(fd_);
+    if (fd_ >= 0) Host().close(fd_);
   }
 
   bool Find(const std::string& dir, const struct stat* dirStat, CodePage page, const std::u32string& key,
@@ -132,7 +119,7 @@ class NameCache {
   }
 
   void Reset() {
-    if (fd_ >= 0) ::close(fd_);
+    if (fd_ >= 0) Host().close(fd_);
     fd_ = kNotTried;
     dirs_.clear();
     byWatch_.clear();
@@ -155,13 +142,13 @@ class NameCache {
     if (dirs_.size() >= kMaxWatchedDirectories || IsNetworkFileSystem(dir)) return nullptr;
     // Watch first, then read: a name created during the read arrives as an
     // event as well and is added once.
-    const int watch = ::inotify_add_watch(fd_, dir.c_str(), IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO |
-                                                                IN_DELETE_SELF | IN_ONLYDIR);
+    const int watch = Host().inotify_add_watch(
+        fd_, dir.c_str(), IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_DELETE_SELF | IN_ONLYDIR);
     if (watch < 0) return nullptr;
     CachedDir cached;
     cached.watch = watch;
     if (!ScanDirectory(dir, [&](std::string_view name) { AddName(cached.names, name); })) {
-      ::inotify_rm_watch(fd_, watch);
+      Host().inotify_rm_watch(fd_, watch);
       return nullptr;
     }
     // The same directory seen through another path shares the watch.
@@ -171,14 +158,14 @@ class NameCache {
   }
 
   bool EnsureInotify() {
-    if (fd_ == kNotTried) fd_ = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    if (fd_ == kNotTried) fd_ = Host().inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
     return fd_ >= 0;
   }
 
   void Drain() {
     alignas(struct inotify_event) char buffer[16384];
     for (;;) {
-      const ssize_t n = ::read(fd_, buffer, sizeof buffer);
+      const ssize_t n = Host().inotify_read(fd_, buffer, sizeof buffer);
       if (n <= 0) break;  // EAGAIN: the queue is empty
       for (ssize_t off = 0; off < n;) {
         const auto* ev = reinterpret_cast<const struct inotify_event*>(buffer + off);
@@ -190,7 +177,7 @@ class NameCache {
 
   void Apply(const struct inotify_event& ev) {
     if (ev.mask & IN_Q_OVERFLOW) {  // events were lost: forget everything
-      for (auto& [watch, key] : byWatch_) ::inotify_rm_watch(fd_, watch);
+      for (auto& [watch, key] : byWatch_) Host().inotify_rm_watch(fd_, watch);
       dirs_.clear();
       byWatch_.clear();
       return;
@@ -221,6 +208,17 @@ NameCache& Cache() {
 
 }  // namespace
 
+bool IsHoldableName(std::string_view bytes) {
+  for (char c : bytes)
+    if (static_cast<unsigned char>(c) < 32 || std::string_view("\\/:*?\"<>|").find(c) != std::string_view::npos)
+      return false;
+  return true;
+}
+
+bool ShownName(CodePage page, std::string_view hostName, std::string& bytes) {
+  return FromUtf8(page, hostName, bytes) && IsHoldableName(bytes);
+}
+
 std::u32string FoldName(std::string_view utf8) {
   std::u32string folded;
   FoldUtf8(utf8, folded);
@@ -230,7 +228,7 @@ std::u32string FoldName(std::string_view utf8) {
 std::u32string FoldName(CodePage page, std::string_view bytes) {
   std::u32string folded;
   folded.reserve(bytes.size());
-  for (char c : bytes) folded.push_back(FoldChar(ToUnicode(page, static_cast<std::uint8_t>(c))));
+  for (char c : bytes) folded.push_back(UpperCase(ToUnicode(page, static_cast<std::uint8_t>(c))));
   return folded;
 }
 

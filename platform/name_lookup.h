@@ -21,13 +21,22 @@
 namespace plat {
 
 // The fold under which names compare: the canonical upper-casing of the code
-// pages, applied to Unicode. Both pages fold a character they share alike.
+// pages applied to Unicode (UpperCase of codepage.h).
 std::u32string FoldName(std::string_view utf8);
 // The same for a name given in a code page.
 std::u32string FoldName(CodePage page, std::string_view bytes);
 
+// A name in a code page that a DOS or Win32 program could hold: none of the
+// characters Win32 forbids in a name (\ / : * ? " < > |) and no code below 32.
+bool IsHoldableName(std::string_view bytes);
+// The name of a host entry as a program of the code page sees it; false for
+// a name the page cannot show or that no DOS or Win32 program could hold.
+// Find and lookup hand out no other names, so that a caller that joins a
+// directory and a found name never leaves the directory.
+bool ShownName(CodePage page, std::string_view hostName, std::string& bytes);
+
 // Looks for an entry of hostDir whose name, seen in the code page, equals name
-// case-insensitively. On success hostName receives the entry's host name.
+// case-insensitively; only names that ShownName lets through count. On success hostName receives the entry's host name.
 // When several entries match, the one whose name sorts first is taken.
 // dirStat: the directory's status when the caller has it (saves a stat), else null.
 bool LookupName(const std::string& hostDir, const struct stat* dirStat, CodePage page, std::string_view name,

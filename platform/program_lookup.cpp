@@ -35,10 +35,15 @@ bool HasExtension(std::string_view word) {
 // program.
 std::string FromWorkDir(std::string_view word, std::string_view workDir) {
   if (workDir.empty() || HasDrive(word)) return std::string(word);
-  if (IsRooted(word)) return HasDrive(workDir) ? std::string(workDir.substr(0, 2)) + std::string(word) : std::string(word);
-  std::string path(workDir);
-  if (path.back() != '\\' && path.back() != '/' && path.back() != ':') path.push_back('\\');
-  return path + std::string(word);
+  const bool rooted = IsRooted(word);
+  const std::string_view base = !rooted ? workDir : HasDrive(workDir) ? workDir.substr(0, 2) : std::string_view();
+  const bool separator = !rooted && base.back() != '\\' && base.back() != '/' && base.back() != ':';
+  std::string path;
+  path.reserve(base.size() + 1 + word.size());
+  path.append(base);
+  if (separator) path.push_back('\\');
+  path.append(word);
+  return path;
 }
 
 bool IsRegularFile(const std::string& hostPath) {

@@ -1,32 +1,68 @@
 #include "platform/sharing.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <set>
 
+#include "platform/clock.h"
 #include "platform/dos_error.h"
 #include "platform/host_calls.h"
 
 namespace plat {
 namespace {
 
-// The lock bytes of a file lie far beyond any real file size.
+// The mark bytes of a file lie far beyond any real file size. The byte before
+// them is the guard that earlier builds took; it is left alone.
 constexpr off_t kLockBase = static_cast<off_t>(0x7FFFFFFFFFFFFF00LL);
-constexpr off_t kGuardByte = kLockBase + 0;
 constexpr off_t kHasReadByte = kLockBase + 1;
 constexpr off_t kHasWriteByte = kLockBase + 2;
 constexpr off_t kDeniesReadByte = kLockBase + 3;
 constexpr off_t kDeniesWriteByte = kLockBase + 4;
 
-int LockByte(int fd, int command, short type, off_t byte) {
+// Two opens that take their marks at the same moment both see the other and
+// both step back; each tries again after a pause of its own, for at most
+// this many rounds, so that one of them gets the file.
+constexpr int kRaceRounds = 16;
+
+struct Mark {
+  bool applies;
+  off_t byte;
+};
+
+// The marks an open holds, and the marks of others that forbid it.
+struct Marks {
+  Mark held[4];
+  Mark forbidding[4];
+};
+
+Marks MarksOf(OpenMode mode) {
+  const Sharing sharing = mode.sharing();
+  const bool deniesRead = sharing == Sharing::kDenyAll || sharing == Sharing::kDenyRead;
+  const bool deniesWrite = sharing == Sharing::kDenyAll || sharing == Sharing::kDenyWrite;
+  return Marks{{{mode.reads(), kHasReadByte},
+                {mode.writes(), kHasWriteByte},
+                {deniesRead, kDeniesReadByte},
+                {deniesWrite, kDeniesWriteByte}},
+               {{mode.reads(), kDeniesReadByte},
+                {mode.writes(), kDeniesWriteByte},
+                {deniesRead, kHasReadByte},
+                {deniesWrite, kHasWriteByte}}};
+}
+
+struct flock ByteLock(short type, off_t byte) {
   struct flock lock {};
   lock.l_type = type;
   lock.l_whence = SEEK_SET;
   lock.l_start = byte;
   lock.l_len = 1;
+  return lock;
+}
+
+int LockCall(int fd, int command, struct flock& lock) {
   int rc;
   do {
     rc = Host().fcntl_lock(fd, command, &lock);
@@ -34,84 +70,83 @@ int LockByte(int fd, int command, short type, off_t byte) {
   return rc;
 }
 
-// True when another open file description holds a lock on the byte.
-bool OthersHold(int fd, off_t byte) {
-  struct flock lock {};
-  lock.l_type = F_WRLCK;
-  lock.l_whence = SEEK_SET;
-  lock.l_start = byte;
-  lock.l_len = 1;
-  if (Host().fcntl_lock(fd, F_OFD_GETLK, &lock) != 0) return false;
-  return lock.l_type != F_UNLCK;
-}
+enum class Seen { kFree, kHeld, kNoLocks };
 
-// The host-wide guard file; -1 when it cannot be opened (then only the
-// file's own guard serialises, for opens that can write).
-int GuardFile() {
-  static const int fd = [] {
-    struct stat st {};
-    const char* path = ::stat("/dev/shm", &st) == 0 && S_ISDIR(st.st_mode) ? "/dev/shm/qel-share-guard"
-                                                                          : "/tmp/qel-share-guard";
-    const int f = Host().open(path, O_RDWR | O_CREAT, 0666);
-    if (f >= 0) Host().fchmod(f, 0666);  // every user of the machine shares it
-    return f;
-  }();
-  return fd;
-}
-
-off_t GuardOffsetFor(const struct stat& st) {
-  // splitmix64 of the file's identity; two files that meet on one byte only
-  // wait for each other for the moment of an open.
-  std::uint64_t x = (static_cast<std::uint64_t>(st.st_dev) << 48) ^ static_cast<std::uint64_t>(st.st_ino);
-  x += 0x9E3779B97F4A7C15ULL;
-  x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ULL;
-  x = (x ^ (x >> 27)) * 0x94D049BB133111EBULL;
-  x ^= x >> 31;
-  return static_cast<off_t>(x & 0x3FFFFFFFFFFFFFFFULL);
-}
-
-class Guard {
- public:
-  Guard(int fd, const struct stat& st, bool fileGuard) : fd_(fd), fileGuard_(fileGuard), offset_(GuardOffsetFor(st)) {
-    if (GuardFile() >= 0) LockByte(GuardFile(), F_OFD_SETLKW, F_WRLCK, offset_);
-    if (fileGuard_) fileGuard_ = LockByte(fd_, F_OFD_SETLKW, F_WRLCK, kGuardByte) == 0;
+// Whether another open file description holds one of the marks.
+Seen OthersHold(int fd, const Mark (&marks)[4]) {
+  for (const Mark& mark : marks) {
+    if (!mark.applies) continue;
+    struct flock lock = ByteLock(F_WRLCK, mark.byte);
+    if (LockCall(fd, F_OFD_GETLK, lock) != 0) return Seen::kNoLocks;
+    if (lock.l_type != F_UNLCK) return Seen::kHeld;
   }
-  ~Guard() {
-    if (fileGuard_) LockByte(fd_, F_OFD_SETLK, F_UNLCK, kGuardByte);
-    if (GuardFile() >= 0) LockByte(GuardFile(), F_OFD_SETLK, F_UNLCK, offset_);
-  }
-  Guard(const Guard&) = delete;
-  Guard& operator=(const Guard&) = delete;
+  return Seen::kFree;
+}
 
- private:
-  int fd_;
-  bool fileGuard_;
-  off_t offset_;
-};
+void Release(int fd, const Mark (&marks)[4]) {
+  for (const Mark& mark : marks) {
+    struct flock lock = ByteLock(F_UNLCK, mark.byte);
+    if (mark.applies) LockCall(fd, F_OFD_SETLK, lock);
+  }
+}
+
+bool Take(int fd, const Mark (&marks)[4]) {
+  for (const Mark& mark : marks) {
+    struct flock lock = ByteLock(F_RDLCK, mark.byte);
+    if (mark.applies && LockCall(fd, F_OFD_SETLK, lock) != 0) return false;
+  }
+  return true;
+}
+
+// A pause of 1 to 2^round milliseconds (at most 16), different in every
+// process, so that two opens that stepped back do not meet again.
+void PauseBeforeRound(int round, int fd) {
+  static std::uint32_t state = GetClock().TickMs() * 2654435761U ^ static_cast<std::uint32_t>(fd);
+  state ^= state << 13;
+  state ^= state >> 17;
+  state ^= state << 5;
+  const std::uint32_t span = 1U << (round < 4 ? round : 4);
+  GetClock().Sleep(1 + state % span);
+}
+
+// A file system that keeps no locks cannot keep the rules; the open is
+// refused rather than made unshared, and the administrator is told once for
+// each file system.
+int RefuseUnshareable(int fd, std::string_view hostPath) {
+  const int error = errno;
+  struct stat st {};
+  static std::set<dev_t> told;
+  if (Host().fstat(fd, &st) == 0 && told.insert(st.st_dev).second)
+    std::fprintf(stderr, "File sharing is not available for %.*s (%s): it is not opened\n",
+                 static_cast<int>(hostPath.size()), hostPath.data(), std::strerror(error));
+  return kAccessDenied;
+}
 
 }  // namespace
 
-int AcquireSharing(int fd, const struct stat& st, OpenMode mode) {
-  const Sharing sharing = mode.sharing();
-  const bool deniesRead = sharing == Sharing::kDenyAll || sharing == Sharing::kDenyRead;
-  const bool deniesWrite = sharing == Sharing::kDenyAll || sharing == Sharing::kDenyWrite;
-
-  Guard guard(fd, st, mode.writes());
-  if ((mode.reads() && OthersHold(fd, kDeniesReadByte)) || (mode.writes() && OthersHold(fd, kDeniesWriteByte)) ||
-      (deniesRead && OthersHold(fd, kHasReadByte)) || (deniesWrite && OthersHold(fd, kHasWriteByte)))
-    return kAccessDenied;
-  const struct {
-    bool applies;
-    off_t byte;
-  } marks[] = {{mode.reads(), kHasReadByte},
-               {mode.writes(), kHasWriteByte},
-               {deniesRead, kDeniesReadByte},
-               {deniesWrite, kDeniesWriteByte}};
-  // A file system without locks cannot share; the open goes on unshared, as
-  // with a program outside the system.
-  for (const auto& mark : marks)
-    if (mark.applies) LockByte(fd, F_OFD_SETLK, F_RDLCK, mark.byte);
-  return kOk;
+int AcquireSharing(int fd, OpenMode mode, std::string_view hostPath) {
+  const Marks marks = MarksOf(mode);
+  for (int round = 0;; ++round) {
+    // An open that an existing one forbids is refused at once.
+    const Seen before = OthersHold(fd, marks.forbidding);
+    if (before == Seen::kNoLocks) return RefuseUnshareable(fd, hostPath);
+    if (before == Seen::kHeld) return kAccessDenied;
+    if (!Take(fd, marks.held)) {
+      const int error = errno;
+      Release(fd, marks.held);
+      errno = error;
+      return RefuseUnshareable(fd, hostPath);
+    }
+    // Marks taken after the test may meet an open that tested at the same
+    // moment; looking again after the take shows every such open, since
+    // whichever of two takes its marks last sees the other's.
+    const Seen after = OthersHold(fd, marks.forbidding);
+    if (after == Seen::kFree) return kOk;
+    Release(fd, marks.held);
+    if (after == Seen::kNoLocks) return RefuseUnshareable(fd, hostPath);
+    if (round + 1 == kRaceRounds) return kAccessDenied;
+    PauseBeforeRound(round, fd);
+  }
 }
 
 }  // namespace plat

@@ -29,23 +29,30 @@
 // How: each open holds open-file-description locks (F_OFD_SETLK) on bytes far
 // beyond any real file size: shared locks on the bytes "has read", "has
 // write", "denies read", "denies write" that apply to it. A new open tests the
-// opposite bytes for locks of other opens while it holds an exclusive lock on
-// a guard, so that test and take are one step. The locks belong to the open
-// file description: closing the file, or the death of its process, releases
-// them at once. The guard is a byte of a host-wide guard file chosen by the
-// file's identity (so that read-only opens can take it) and, for opens that
-// can write, also a guard byte of the file itself, which other machines
-// sharing the file over a network see.
+// opposite bytes for locks of other opens, takes its own, and tests again:
+// of two opens that meet, whichever takes its marks last sees the other's, so
+// two opens the rules forbid never both succeed. Two that saw each other both
+// step back and try again after pauses of their own, a few times, so that one
+// gets the file; an open that an existing one forbids is refused at once.
+// Shared locks need only the read access that every open has, so no guard
+// file is needed that every user of a file would have to be able to lock,
+// and nothing any other process holds makes an open wait. The locks belong
+// to the open file description: closing the file, or the death of its
+// process, releases them at once, and over a network file system whose locks
+// reach the server they hold between machines too. A file system that keeps
+// no locks cannot keep the rules: an open there is refused (5) with a note on
+// standard error, never made unshared.
 #pragma once
 
-#include <sys/stat.h>
+#include <string_view>
 
 #include "platform/open_mode.h"
 
 namespace plat {
 
 // Takes the sharing locks for an open of fd (opened for reading, and for
-// writing when the mode writes). Returns 0, or 5 when the rules forbid the open.
-int AcquireSharing(int fd, const struct stat& st, OpenMode mode);
+// writing when the mode writes) of the file at hostPath. Returns 0, or 5 when
+// the rules forbid the open or the file system cannot keep them.
+int AcquireSharing(int fd, OpenMode mode, std::string_view hostPath);
 
 }  // namespace plat

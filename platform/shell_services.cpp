@@ -1,13 +1,13 @@
 #include "platform/shell_services.h"
 
 #include <cstdlib>
-#include <fstream>
 #include <sstream>
 #include <string>
 
 #include "platform/codepage.h"
 #include "platform/dos_error.h"
 #include "platform/file_services.h"
+#include "platform/host_calls.h"
 #include "platform/io_error.h"
 #include "platform/text_file.h"
 
@@ -25,9 +25,20 @@ std::string XdgDir(const char* variable, const char* fallbackBelowHome) {
   return Home() + "/" + fallbackBelowHome;
 }
 
+// The whole of a small host file; empty when it cannot be read.
+std::string ReadHostFile(const std::string& hostPath) {
+  std::string text;
+  const int fd = Host().open(hostPath.c_str(), O_RDONLY, 0);
+  if (fd < 0) return text;
+  char buffer[4096];
+  for (ssize_t n; (n = Host().read(fd, buffer, sizeof buffer)) > 0;) text.append(buffer, static_cast<std::size_t>(n));
+  Host().close(fd);
+  return text;
+}
+
 // A folder of user-dirs.dirs (XDG_DESKTOP_DIR="$HOME/Desktop"), or the default.
 std::string UserDir(const std::string& key, const char* fallbackBelowHome) {
-  std::ifstream in(XdgDir("XDG_CONFIG_HOME", ".config") + "/user-dirs.dirs");
+  std::istringstream in(ReadHostFile(XdgDir("XDG_CONFIG_HOME", ".config") + "/user-dirs.dirs"));
   std::string line;
   while (std::getline(in, line)) {
     if (!line.starts_with(key + "=\"")) continue;

@@ -1,5 +1,7 @@
 #include "platform/text_file.h"
 
+#include <utility>
+
 #include "platform/dos_error.h"
 #include "platform/io_error.h"
 
@@ -37,6 +39,11 @@ int TextFile::Reset(const ShortString& path, OpenMode mode) {
 int TextFile::Rewrite(const ShortString& path, OpenMode mode) {
   Start(path, true);
   return services_->Create(path, mode, file_);
+}
+
+void TextFile::Attach(DosFile file, const ShortString& name, bool writing) {
+  Start(name, writing);
+  file_ = std::move(file);
 }
 
 int TextFile::Append(const ShortString& path, OpenMode mode) {

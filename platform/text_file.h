@@ -29,8 +29,12 @@ class TextFile {
   int Rewrite(const ShortString& path, OpenMode mode = OpenMode(Access::kReadWrite, Sharing::kCompatibility));
   // Opens an existing file for writing at its end.
   int Append(const ShortString& path, OpenMode mode = OpenMode(Access::kReadWrite, Sharing::kCompatibility));
+  // Reads (or, when writing, writes) a file opened elsewhere, which the text
+  // file takes over: a file held for its replacement, or the replacement.
+  void Attach(DosFile file, const ShortString& name, bool writing);
   bool IsOpen() const { return file_.IsOpen(); }
   const ShortString& name() const { return name_; }
+  DosFile& handle() { return file_; }
 
   // True when no byte is left to read.
   bool Eof();
@@ -43,13 +47,14 @@ class TextFile {
   // text followed by CR LF.
   void WriteLine(std::string_view text);
 
+  // Writes what is buffered; a failure raises the run-time error.
+  void Flush();
   // Writes what is buffered and closes; a failure raises the run-time error.
   void Close();
 
  private:
   void Start(const ShortString& path, bool writing);
   bool Fill();
-  void Flush();
   [[noreturn]] void Fail(int code, const char* operation) const;
   // Reads one line; sink gets each piece of it.
   template <typename Sink>

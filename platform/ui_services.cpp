@@ -7,19 +7,22 @@
 
 #include "platform/dos_error.h"
 #include "platform/process.h"
+#include "platform/program_launch.h"
 
 namespace plat {
 
-// QEL_HELP_VIEWER (default xdg-open) on the help file.
+// QEL_HELP_VIEWER (default xdg-open) on the help file. A bare name is looked
+// for on the host PATH, as a shell would find it.
 bool RunHelpViewer(const std::string& hostHelpFile, int context) {
   const char* configured = std::getenv("QEL_HELP_VIEWER");
   std::vector<std::string> words = SplitCommandLine(configured != nullptr && *configured ? configured : "xdg-open");
   if (words.empty()) return false;
-  const std::string viewer = words.front();
+  std::string viewer = words.front();
+  if (viewer.find('/') == std::string::npos && !FindOnHostPath(words.front(), viewer)) return false;
   words.erase(words.begin());
   words.push_back(hostHelpFile);
-  // xdg-open takes exactly one file; other viewers are told the topic too.
-  if (viewer != "xdg-open") words.push_back(std::to_string(context));
+  // xdg-open takes exactly one file, wherever it lies; other viewers are told the topic too.
+  if (viewer.substr(viewer.rfind('/') + 1) != "xdg-open") words.push_back(std::to_string(context));
   return SpawnHostProgram(viewer, words, std::string(), false, nullptr) == kOk;
 }
 

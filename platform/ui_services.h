@@ -1,8 +1,9 @@
 // The remaining user-interface seams of Windows: beep, busy cursor, and the
 // help viewer. The gateway's help file cannot be shown on this host as it is,
-// so the help viewer runs the command in QEL_HELP_VIEWER (default xdg-open)
-// with the help file's host path and, for a viewer other than xdg-open, the
-// context number as a second argument. Tests replace the backend and record.
+// so the help viewer runs the command in QEL_HELP_VIEWER (default xdg-open;
+// a bare name is found on the host PATH) with the help file's host path and,
+// for a viewer other than xdg-open, the context number as a further
+// argument. Tests replace the backend and record.
 #pragma once
 
 #include <string>

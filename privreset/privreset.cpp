@@ -7,14 +7,36 @@
 #include <string>
 
 #include "common/group_record.h"
+#include "common/version_resources.h"
 #include "platform/file_services.h"
 #include "platform/io_error.h"
+#include "platform/program_info.h"
 #include "platform/program_startup.h"
 #include "platform/record_file.h"
+
+QEL_EMBED_VERSION_RESOURCE(kPrivresetVersionText);
 
 namespace {
 
 constexpr const char* kMailboxDatabase = "GATES\\PRIV.DB";
+
+constexpr char kUsage[] =
+    "Usage: privreset\n"
+    "Sets two fields of every record of GATES\\PRIV.DB but the first back to -1. Run it in\n"
+    "the gateway's installation directory; it takes no parameters and shows nothing when\n"
+    "it succeeds.\n"
+    "\n"
+    "Files, below the current directory:\n"
+    "  GATES\\PRIV.DB  the mailbox database\n"
+    "\n"
+    "Environment:\n"
+    "  QEL_DRIVES  the drive map, LETTER=HOSTDIR[:FLAGS];... (see the README)\n"
+    "\n"
+    "Exit status:\n"
+    "  0  every record was reset\n"
+    "  N  the DOS I/O code of the failure that ended it, reported as \"Runtime error N at ...\"\n"
+    "     on standard error: 3 without GATES, 2 without PRIV.DB, 5 when the file is\n"
+    "     read-only or another program holds it; records reset before it stay reset\n";
 
 void ResetMailboxRecords() {
   plat::RecordFile file(plat::Dos(), GroupRecord::kSize);
@@ -36,6 +58,7 @@ void ResetMailboxRecords() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (plat::AnswerInfoRequest(argc, argv, {kUsage, kPrivresetVersionText})) return 0;
   plat::StartProgram(argc, argv, plat::CodePage::kOem850);  // its parameters are ignored
   try {
     ResetMailboxRecords();

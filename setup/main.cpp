@@ -30,7 +30,7 @@ constexpr char kUsage[] =
     "Exit status:\n"
     "  0        the installer was started (with /ANSWERS=: the installation was completed)\n"
     "  2, 3     no INSTL32.EXE on the medium (3: no such directory)\n"
-    "  100, ... the copy broke off; the damaged copy is not started\n"
+    "  100, ... the copy broke off (101: the disk is full); nothing is started\n"
     "  2, 5, 31 the copy in C:\\WINDOWS could not be started\n"
     "  other    with /ANSWERS=: the installer's exit status (instl32 --help)\n";
 

@@ -103,7 +103,8 @@ void TMainSetupForm::FormActivate() {
     // A copy that cannot be made is passed over: an earlier one may serve.
     CopyFileKeepDate(sourceDir_ + "\\" + kInstaller, installer);
   } catch (const plat::RuntimeIoError& error) {
-    // The copy broke off in the middle and is damaged: it must not be started.
+    // The copy broke off in the middle and never took the place of an earlier
+    // one; the installer the user asked for is not there, so none is started.
     if (const plat::GuiApplication* app = plat::GuiApplication::Instance()) app->ShowException(error);
     EndProgram(error.code());
     return;

@@ -59,6 +59,17 @@ void RunVirusScanner(const SorterConfig& config, const ShortString& base, const 
 // VIRUS.RPT and its own flag files, so that the next sorter can take its turn.
 void EndAttachmentScan(const SorterConfig& config, const ShortString& base);
 
+// What a build says of itself for --help and --version beyond what both say.
+struct BuildDescription {
+  const char* program;        // its name
+  const char* platform;       // the platform it was built for
+  const char* files;          // lines of the files only it uses
+  const char* environment;    // lines of the environment only it reads
+  const char* failureReport;  // how a failure that ends the run is reported
+  const char* version;        // its version resource
+};
+const BuildDescription& DescribeBuild();
+
 // How the scanner showed that an attachment is infected.
 enum class Removal {
   kCopyGone,      // the copy was deleted, or cannot be opened

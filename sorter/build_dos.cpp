@@ -6,13 +6,30 @@
 #include <string>
 
 #include "common/canonical.h"
+#include "common/version_resources.h"
 #include "platform/clock.h"
 #include "platform/environment.h"
 #include "platform/process.h"
+#include "platform/program_info.h"
 #include "sorter/build.h"
 #include "sorter/virus_scan.h"
 
+QEL_EMBED_VERSION_RESOURCE(kDosSorterVersionText);
+
 namespace sorter {
+
+const BuildDescription& DescribeBuild() {
+  static constexpr BuildDescription kDos = {
+      "qelsort",
+      "DOS",
+      "  VIRUS.BAT              the site's virus scanner, run through COMSPEC and waited for\n",
+      "  COMSPEC          the command interpreter that runs VIRUS.BAT (default: qelcmd beside\n"
+      "                   the programs)\n",
+      "\"Runtime error N at ...\" on standard error",
+      kDosSorterVersionText,
+  };
+  return kDos;
+}
 
 plat::CodePage BuildCodePage() { return plat::CodePage::kOem850; }
 

@@ -8,14 +8,18 @@
 #include <string>
 
 #include "common/retry_denied.h"
+#include "common/version_resources.h"
 #include "platform/clock.h"
 #include "platform/codepage.h"
 #include "platform/dos_error.h"
 #include "platform/message_pump.h"
+#include "platform/program_info.h"
 #include "platform/qt/qt_message_boxes.h"
 #include "sorter/build.h"
 #include "sorter/sorter_config.h"
 #include "sorter/sorter_files.h"
+
+QEL_EMBED_VERSION_RESOURCE(kWindowsSorterVersionText);
 
 namespace sorter {
 namespace {
@@ -55,6 +59,22 @@ ShortString FromDosName(const ShortString& name) {
 }
 
 ShortString FindCommandShell() { return {}; }
+
+const BuildDescription& DescribeBuild() {
+  static constexpr BuildDescription kWindows = {
+      "qelwsort",
+      "Windows 3.x",
+      "  VIRUS.BAT              the site's virus scanner, started; it deletes the flag file\n"
+      "                         when done (or the VIRUSCMD= command, which writes VIRUS.RPT)\n"
+      "  QELWSORT.LOG           the log lines\n",
+      "  QEL_UNATTENDED   1: a failure that ends the run goes to standard error, never to a box\n"
+      "  QT_QPA_PLATFORM  the Qt platform of that box (offscreen where there is no desktop)\n",
+      "the system-modal box \"I/O error N\", or as \"QELWSORT: I/O error N\" on standard\n"
+      "           error where no desktop can show it",
+      kWindowsSorterVersionText,
+  };
+  return kWindows;
+}
 
 int ReportFatalError(const plat::RuntimeIoError& error) {
   plat::UseQtMessageBoxesIfDisplay();

@@ -4,11 +4,42 @@
 //   qelcmd /C program arguments
 // Its exit status is that of the last command run, 0 when none ran, and 1
 // when the command named after /C cannot be found.
+#include "platform/program_info.h"
 #include "platform/program_startup.h"
 #include "platform/qelcmd/batch_run.h"
 #include "platform/qelcmd/console.h"
 
+namespace {
+
+constexpr char kVersion[] =
+    "FileDescription: QEL command interpreter\n"
+    "FileVersion: 3.11.0.100\n"
+    "Comments: Runs the site's batch files for the programs of the gateway (COMSPEC).\n";
+
+constexpr char kUsage[] =
+    "Usage: qelcmd /C [CALL] FILE.BAT [ARGUMENTS]\n"
+    "       qelcmd /C PROGRAM [ARGUMENTS]\n"
+    "The command interpreter of the gateway's programs, their COMSPEC when the host has\n"
+    "none. It runs a batch file, or a program and waits for it. A program or batch file\n"
+    "is a DOS path from the current directory, tried with .EXE, .COM and .BAT, then a\n"
+    "host program on PATH. A batch file holds one command per line: @, REM, ECHO, CALL,\n"
+    "DEL (a DOS path or pattern) and programs; %0-%9 stand for its arguments, each as one\n"
+    "whole word, and %~h1-%~h9 for the host path of a DOS path argument.\n"
+    "\n"
+    "Environment:\n"
+    "  QEL_DRIVES  the drive map, LETTER=HOSTDIR[:FLAGS];... (see the README)\n"
+    "  PATH        where host programs are looked for\n"
+    "\n"
+    "Exit status:\n"
+    "  that of the last command run; 0 when none ran; 1 when the command after /C\n"
+    "  cannot be found, or without /C\n";
+
+}  // namespace
+
+QEL_EMBED_VERSION_RESOURCE(kVersion);
+
 int main(int argc, char** argv) {
+  if (plat::AnswerInfoRequest(argc, argv, {kUsage, kVersion})) return 0;
   const std::vector<ShortString> arguments = plat::StartProgram(argc, argv, plat::CodePage::kOem850);
   if (arguments.empty() || qelcmd::UpperOem(arguments.front()) != "/C") {
     qelcmd::Complain("Usage: QELCMD /C [CALL] command [arguments]");

@@ -6,6 +6,7 @@
 
 #include "platform/dos_error.h"
 #include "platform/host_calls.h"
+#include "tests/support/disk_fault.h"
 #include "tests/support/dos_tree.h"
 
 using testing_support::DosTree;
@@ -34,10 +35,7 @@ TEST(ProbeWriteAccess, LeavesItsFileOnlyWhenItCouldNotDeleteIt) {
   DosTree tree;
   tree.MakeDir("QEL3");
   {
-    plat::ScopedHostCall full(&plat::HostCalls::write, +[](int, const void*, std::size_t) -> ssize_t {
-      errno = ENOSPC;
-      return -1;
-    });
+    const testing_support::ScopedDiskFault full(testing_support::DiskFault::kFull);
     EXPECT_EQ(ProbeWriteAccess("C:\\QEL3"), plat::kWriteFault);
   }
   EXPECT_FALSE(tree.Exists("QEL3/KZX.TMP"));

@@ -2,15 +2,15 @@
 
 #include <gtest/gtest.h>
 
-#include <cerrno>
 #include <filesystem>
 #include <string>
 
 #include "common/time_helpers.h"
 #include "platform/dos_error.h"
 #include "platform/file_services.h"
-#include "platform/host_calls.h"
 #include "platform/io_error.h"
+#include "tests/support/child_process.h"
+#include "tests/support/disk_fault.h"
 #include "tests/support/dos_tree.h"
 
 using testing_support::DosTree;
@@ -45,7 +45,7 @@ TEST(CopyFileKeepDate, OverwritesAProtectedTargetAndKeepsTheDate) {
   EXPECT_EQ(tree.Read("COPY.TXT"), "");
 }
 
-TEST(CopyFileKeepDate, FailuresLeaveTheFilesOrReport) {
+TEST(CopyFileKeepDate, ACopyThatCannotBeMadeGivesFalseAndLeavesTheFiles) {
   DosTree tree;
   tree.Write("SRC.TXT", std::string(3000, 's'));
   tree.Write("TARGET.TXT", "target");
@@ -56,29 +56,40 @@ TEST(CopyFileKeepDate, FailuresLeaveTheFilesOrReport) {
   EXPECT_EQ(Attributes("C:\\TARGET.TXT"), plat::kAttrNormal);  // cleared all the same
   EXPECT_FALSE(CopyFileKeepDate("C:\\SRC.TXT", "C:\\NODIR\\TARGET.TXT"));
 
-  {
-    // The disk fills up after the first block.
-    plat::ScopedHostCall full(&plat::HostCalls::write, +[](int fd, const void* buffer, std::size_t n) -> ssize_t {
-      static int calls = 0;
-      if (++calls > 1) {
-        errno = ENOSPC;
-        return -1;
-      }
-      return plat::RealHost().write(fd, buffer, n);
-    });
-    EXPECT_FALSE(CopyFileKeepDate("C:\\SRC.TXT", "C:\\TARGET.TXT"));
-  }
-  EXPECT_EQ(tree.Read("TARGET.TXT"), std::string(2048, 's'));  // incomplete
+  // Another program keeps the target from being written.
+  testing_support::ChildProcess holder(SHARE_HOLDER, {"C:\\TARGET.TXT", "0x20"});
+  ASSERT_EQ(holder.ReadLine(), "opened");
+  EXPECT_FALSE(CopyFileKeepDate("C:\\SRC.TXT", "C:\\TARGET.TXT"));
+  EXPECT_EQ(tree.Read("TARGET.TXT"), "target");
+  EXPECT_FALSE(tree.Exists("QELCOPY.$$$"));
+}
 
-  plat::ScopedHostCall broken(&plat::HostCalls::read, +[](int, void*, std::size_t) -> ssize_t {
-    errno = EIO;
-    return -1;
-  });
-  try {
-    CopyFileKeepDate("C:\\SRC.TXT", "C:\\TARGET.TXT");
-    FAIL() << "no run-time error";
-  } catch (const plat::RuntimeIoError& e) {
-    EXPECT_EQ(e.code(), plat::kReadFault);
+TEST(CopyFileKeepDate, ACopyThatBreaksOffIsRaisedAndTheTargetStaysAsItWas) {
+  using testing_support::DiskFault;
+  struct Case {
+    const char* what;
+    DiskFault fault;
+    int code;
+  } cases[] = {
+      {"a full disk cuts a write short", DiskFault::kFull, plat::kWriteFault},
+      {"a write fails", DiskFault::kWriteError, plat::kWriteFault},
+      {"a read fails", DiskFault::kReadError, plat::kReadFault},
+  };
+  for (const Case& c : cases) {
+    DosTree tree;
+    tree.Write("SRC.TXT", std::string(3000, 's'));
+    tree.Write("TARGET.TXT", "target");
+    int code = 0;
+    try {
+      const testing_support::ScopedDiskFault fault(c.fault, 1);  // the first block fits
+      CopyFileKeepDate("C:\\SRC.TXT", "C:\\TARGET.TXT");
+    } catch (const plat::RuntimeIoError& e) {
+      code = e.code();
+    }
+    EXPECT_EQ(code, c.code) << c.what;
+    EXPECT_EQ(tree.Read("TARGET.TXT"), "target") << c.what;
+    for (const auto& entry : std::filesystem::directory_iterator(tree.root()))
+      EXPECT_FALSE(entry.path().extension() == ".$$$") << c.what << ": " << entry.path();
   }
 }
 

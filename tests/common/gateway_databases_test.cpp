@@ -113,7 +113,7 @@ TEST(CreateGatewayDatabases, TheCreationFieldIsTheDosTimeStampOfTheMoment) {
                                   static_cast<std::uint32_t>(static_cast<std::uint8_t>(bytes[454])) << 24;
     const auto stamp = static_cast<std::uint32_t>(GetFileDate(std::string("C:\\") + name));
     // The same moment in the same form, give or take the two-second step between the two readings.
-    EXPECT_LE(std::labs(plat::HostTimeFromDos(created) - plat::HostTimeFromDos(stamp)), 2) << name;
+    EXPECT_LE(std::labs(plat::HostTimeFromDos(created).value() - plat::HostTimeFromDos(stamp).value()), 2) << name;
   }
   InstallDir.clear();
 }

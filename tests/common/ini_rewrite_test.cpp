@@ -7,9 +7,15 @@
 
 #include <gtest/gtest.h>
 
-#include <cerrno>
+#include <atomic>
+#include <cstdlib>
 #include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "common/file_utilities.h"
@@ -19,10 +25,11 @@
 #include "platform/dos_error.h"
 #include "platform/dos_time.h"
 #include "platform/file_services.h"
-#include "platform/host_calls.h"
 #include "platform/io_error.h"
 #include "tests/support/child_process.h"
+#include "tests/support/disk_fault.h"
 #include "tests/support/dos_tree.h"
+#include "tests/support/manual_clock.h"
 
 using testing_support::ChildProcess;
 using testing_support::DosTree;
@@ -47,7 +54,84 @@ std::string WrittenWithoutFault(const std::string& before, const char* section, 
   return tree.Read("QEL3.INI");
 }
 
-bool TemporaryLeft(const DosTree& tree) { return tree.Exists("QELINI.$$$") || tree.Exists("QEL3/QELINI.$$$"); }
+// A file of the rewrite's series QELINI.$$$, QELINI1.$$$, ... in a host directory.
+bool TemporaryLeftIn(const std::string& hostDir) {
+  for (const auto& entry : std::filesystem::directory_iterator(hostDir)) {
+    const std::string name = entry.path().filename().string();
+    if (name.starts_with("QELINI") && name.ends_with(".$$$")) return true;
+  }
+  return false;
+}
+
+bool TemporaryLeft(const DosTree& tree) {
+  return TemporaryLeftIn(tree.root()) || (tree.Exists("QEL3") && TemporaryLeftIn(tree.Host("QEL3")));
+}
+
+std::string HostRead(const std::string& hostPath) {
+  std::ifstream in(hostPath, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+constexpr int kWrites = 40;
+
+// An INI file whose one large section is the mark of its whole content: each
+// of its lines holds the key.
+std::string LargeSection(const std::string& section, const std::string& key) {
+  std::string text = "[" + section + "]\r\n";
+  for (int i = 0; i < 3000; ++i) text += key + "=" + std::to_string(i) + "\r\n";
+  return text;
+}
+
+std::size_t CountLines(const std::string& text, const std::string& start) {
+  std::size_t count = 0;
+  for (std::size_t at = text.find("\r\n" + start); at != std::string::npos; at = text.find("\r\n" + start, at + 1))
+    ++count;
+  return count;
+}
+
+struct Writer {
+  const char* file;     // the DOS path it writes
+  const char* section;  // the section whose keys it sets
+};
+struct Watched {
+  std::string hostFile;
+  std::string key;  // of its large section
+};
+
+// Runs the writers at once, each kWrites times, while the files are read
+// again and again; the number of reads that saw a file without its whole
+// large section or cut short.
+int DamagedReadsWhileWriting(const std::vector<Writer>& writers, const std::vector<Watched>& watched) {
+  std::atomic<bool> stop{false};
+  std::atomic<int> bad{0}, reads{0};
+  std::thread reader([&] {
+    while (!stop) {
+      for (const Watched& w : watched) {
+        const std::string text = HostRead(w.hostFile);
+        if (CountLines(text, w.key + "=") != 3000 || !text.ends_with("\r\n")) ++bad;
+        ++reads;
+      }
+    }
+  });
+  std::vector<std::unique_ptr<ChildProcess>> children;
+  for (const Writer& w : writers)
+    children.push_back(std::make_unique<ChildProcess>(
+        INI_WRITER, std::vector<std::string>{w.file, w.section, std::to_string(kWrites)}));
+  for (auto& child : children) EXPECT_EQ(child->ReadAll(), "done\n");  // no write failed
+  stop = true;
+  reader.join();
+  EXPECT_TRUE(watched.empty() || reads > 0);
+  return bad;
+}
+
+// Every key the writer of a section set: SECTION<i>=<i> for i below count.
+void ExpectEveryKey(const std::string& text, const std::string& section, int count) {
+  EXPECT_NE(text.find("[" + section + "]\r\n"), std::string::npos) << section;
+  for (int i = 0; i < count; ++i)
+    EXPECT_NE(text.find("\r\n" + section + std::to_string(i) + "=" + std::to_string(i) + "\r\n"), std::string::npos)
+        << section << i;
+}
+
 
 struct stat HostStatus(const std::string& hostPath) {
   struct stat st {};
@@ -86,7 +170,8 @@ TEST(IniRewrite, AProtectedFileIsRewrittenWithItsOwnerAndPermissions) {
     EXPECT_EQ(st.st_uid, 1234u);
     EXPECT_EQ(st.st_gid, 4321u);
   }
-  const std::time_t stamp = plat::HostTimeFromDos(static_cast<std::uint32_t>(GetFileDate("C:\\QEL3\\QEL3.INI")));
+  const std::time_t stamp =
+      plat::HostTimeFromDos(static_cast<std::uint32_t>(GetFileDate("C:\\QEL3\\QEL3.INI"))).value();
   EXPECT_GE(stamp, before - 2);  // the time of the write, in two-second steps
   EXPECT_LE(stamp, std::time(nullptr));
   EXPECT_FALSE(TemporaryLeft(tree));
@@ -103,6 +188,7 @@ TEST(IniRewrite, AFileThatAnotherProgramKeepsFromWritingIsNotReplaced) {
       {"read/write, deny write", "0x22", plat::kAccessDenied},
       {"read, deny none", "0x40", 0},
   };
+  testing_support::ManualClock clock(2024, 5, 1, 12, 0, 0);  // the writer's wait for the holder passes at once
   for (const Case& c : cases) {
     DosTree tree;
     const std::string old = "[Launch]\r\nWaitInt=5\r\n";
@@ -125,14 +211,7 @@ TEST(IniRewrite, AFullDiskInTheMiddleOfTheWriteLeavesTheOldFile) {
   DosTree tree;
   const std::string old = LargeIni();
   tree.Write("QEL3.INI", old);
-  plat::ScopedHostCall full(&plat::HostCalls::write, +[](int fd, const void* buffer, std::size_t n) -> ssize_t {
-    static int calls = 0;
-    if (++calls == 3) {
-      errno = ENOSPC;
-      return -1;
-    }
-    return plat::RealHost().write(fd, buffer, n);
-  });
+  const testing_support::ScopedDiskFault full(testing_support::DiskFault::kFull, 2);
   try {
     WriteIniString("Launch", "WaitInt", "7", "C:\\QEL3.INI");
     FAIL() << "no run-time error";
@@ -173,4 +252,75 @@ TEST(IniRewrite, AKillAtAnyMomentLeavesTheOldOrTheNewContentInFull) {
     EXPECT_TRUE(tree.Read("QEL3/QEL3.INI") == written) << what;
     EXPECT_FALSE(TemporaryLeft(tree)) << what;
   }
+}
+
+TEST(IniRewrite, TwoWritersOfOneFileBothLandAndReadersSeeTheOldOrTheNewContent) {
+  DosTree tree;
+  tree.Write("QEL3/QEL3.INI", LargeSection("Gates", "GATENAME"));
+  EXPECT_EQ(DamagedReadsWhileWriting({{"C:\\QEL3\\QEL3.INI", "Alpha"}, {"C:\\QEL3\\QEL3.INI", "Beta"}},
+                                     {{tree.Host("QEL3/QEL3.INI"), "GATENAME"}}),
+            0);
+  const std::string text = tree.Read("QEL3/QEL3.INI");
+  EXPECT_EQ(CountLines(text, "GATENAME="), 3000u);
+  ExpectEveryKey(text, "Alpha", kWrites);
+  ExpectEveryKey(text, "Beta", kWrites);
+  EXPECT_FALSE(TemporaryLeft(tree));
+}
+
+TEST(IniRewrite, TwoWritersOfAFileThatIsNotThereYetBothLand) {
+  DosTree tree;
+  tree.MakeDir("QEL3");
+  EXPECT_EQ(DamagedReadsWhileWriting({{"C:\\QEL3\\QELCC.INI", "Alpha"}, {"C:\\QEL3\\QELCC.INI", "Beta"}}, {}), 0);
+  const std::string text = tree.Read("QEL3/QELCC.INI");
+  ExpectEveryKey(text, "Alpha", kWrites);
+  ExpectEveryKey(text, "Beta", kWrites);
+  EXPECT_FALSE(TemporaryLeft(tree));
+}
+
+TEST(IniRewrite, WritersOfTwoFilesOfOneDirectoryKeepToTheirOwnFile) {
+  DosTree tree;
+  tree.Write("QEL3/QEL3.INI", LargeSection("Gates", "GATENAME"));
+  tree.Write("QEL3/QELCC.INI", LargeSection("Connector", "POSTOFFICE"));
+  EXPECT_EQ(DamagedReadsWhileWriting({{"C:\\QEL3\\QEL3.INI", "Alpha"}, {"C:\\QEL3\\QELCC.INI", "Beta"}},
+                                     {{tree.Host("QEL3/QEL3.INI"), "GATENAME"},
+                                      {tree.Host("QEL3/QELCC.INI"), "POSTOFFICE"}}),
+            0);
+  const std::string main = tree.Read("QEL3/QEL3.INI");
+  const std::string connector = tree.Read("QEL3/QELCC.INI");
+  ExpectEveryKey(main, "Alpha", kWrites);
+  ExpectEveryKey(connector, "Beta", kWrites);
+  EXPECT_EQ(CountLines(main, "POSTOFFICE="), 0u);
+  EXPECT_EQ(CountLines(connector, "GATENAME="), 0u);
+  EXPECT_EQ(main.find("[Beta]"), std::string::npos);
+  EXPECT_EQ(connector.find("[Alpha]"), std::string::npos);
+  EXPECT_FALSE(TemporaryLeft(tree));
+}
+
+TEST(IniRewrite, ALinkOntoAnotherFileSystemIsRewrittenWhereItsFileLies) {
+  DosTree tree;
+  std::string other = "/dev/shm/qelini.XXXXXX";
+  struct stat shm {}, root {};
+  if (::stat("/dev/shm", &shm) != 0 || ::stat(tree.root().c_str(), &root) != 0 || shm.st_dev == root.st_dev ||
+      ::mkdtemp(other.data()) == nullptr)
+    GTEST_SKIP() << "no second file system at /dev/shm";
+  const struct RemovedAtTheEnd {
+    std::string dir;
+    ~RemovedAtTheEnd() {
+      std::error_code ec;
+      std::filesystem::remove_all(dir, ec);
+    }
+  } removed{other};
+  const std::string real = other + "/QEL3.INI";
+  std::ofstream(real, std::ios::binary) << "[Launch]\r\nWaitInt=5\r\n";
+  ASSERT_EQ(::chmod(real.c_str(), 0640), 0);
+  tree.MakeDir("QEL3");
+  ASSERT_EQ(::symlink(real.c_str(), tree.Host("QEL3/QEL3.INI").c_str()), 0);
+
+  EXPECT_NO_THROW(WriteIniString("Launch", "WaitInt", "7", "C:\\QEL3\\QEL3.INI"));
+
+  EXPECT_EQ(HostRead(real), "[Launch]\r\nWaitInt=7\r\n");
+  EXPECT_TRUE(std::filesystem::is_symlink(tree.Host("QEL3/QEL3.INI")));
+  EXPECT_EQ(HostStatus(real).st_mode & 07777, 0640u);
+  EXPECT_FALSE(TemporaryLeft(tree));
+  EXPECT_FALSE(TemporaryLeftIn(other));
 }

@@ -14,7 +14,7 @@ namespace {
 
 void SetHostStamp(const std::string& hostPath, std::uint32_t dosTime) {
   struct timespec times[2];
-  times[0].tv_sec = times[1].tv_sec = plat::HostTimeFromDos(dosTime);
+  times[0].tv_sec = times[1].tv_sec = plat::HostTimeFromDos(dosTime).value();
   times[0].tv_nsec = times[1].tv_nsec = 0;
   ASSERT_EQ(::utimensat(AT_FDCWD, hostPath.c_str(), times, 0), 0) << hostPath;
 }

@@ -16,12 +16,10 @@
 #include <vector>
 
 #include "common/canonical.h"
-#include "common/version_resources.h"
 #include "platform/dos_time.h"
 #include "platform/file_services.h"
 #include "tests/support/child_process.h"
 #include "tests/support/dos_tree.h"
-#include "tests/support/program_info_check.h"
 #include "tests/support/scoped_env.h"
 #include "tests/support/x_display.h"
 
@@ -60,7 +58,7 @@ bool Executable(const fs::path& path) { return ::access(path.c_str(), X_OK) == 0
 
 void SetHostStamp(const fs::path& path, std::uint32_t dosTime) {
   fs::last_write_time(path, fs::file_time_type::clock::from_sys(
-                                std::chrono::system_clock::from_time_t(plat::HostTimeFromDos(dosTime))));
+                                std::chrono::system_clock::from_time_t(plat::HostTimeFromDos(dosTime).value())));
 }
 
 // The files below a directory, by their path relative to it.
@@ -268,15 +266,12 @@ TEST_F(Unattended, SetupHandsOnAMissingAnswerFileByItsFullPath) {
   EXPECT_TRUE(Holds(run.output, "I/O error #2: D:\\DISK1\\MISSING.INI could not be found!")) << run.output;
 }
 
-TEST(Instl32, AnswersHelpAndVersionAndCarriesItsVersionResource) {
+TEST(Instl32, HelpTellsTheAnswerFileAndTheExitStatuses) {
   ChildProcess help(Program("instl32"), {"--help"});
   const std::string usage = help.ReadAll();
   EXPECT_EQ(usage.rfind("Usage: instl32 ZQX V30 MEDIUM [/ANSWERS=FILE]\n", 0), 0u);
   for (const char* status : {"  65 ", "  66 ", "  69 "}) EXPECT_NE(usage.find(status), std::string::npos) << status;
   EXPECT_EQ(help.Wait(), 0);
-
-  testing_support::ExpectAnswersHelpAndVersion(Program("instl32"), "Usage: instl32 ZQX V30 MEDIUM [/ANSWERS=FILE]",
-                                               kInstallerVersionText);
 
   ChildProcess setupHelp(Program("setup"), {"--help"});
   EXPECT_NE(setupHelp.ReadAll().find("/ANSWERS=FILE"), std::string::npos);

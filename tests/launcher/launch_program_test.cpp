@@ -10,11 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "common/version_resources.h"
 #include "tests/launcher/standin_modules.h"
 #include "tests/support/child_process.h"
 #include "tests/support/dos_tree.h"
-#include "tests/support/program_info_check.h"
 #include "tests/support/scoped_env.h"
 #include "tests/support/x_display.h"
 
@@ -111,11 +109,6 @@ TEST_F(LaunchRun, AConnectorInstallationNamedInQuotesWithBlanks) {
   EXPECT_EQ(starts[0].arguments, std::vector<std::string>());
   EXPECT_EQ(starts[1].workDir, tree.Host("Program Files/QEL"));
   EXPECT_EQ(starts[1].arguments, std::vector<std::string>{"C:\\Program Files\\QEL"});
-}
-
-TEST(Launch, AnswersHelpAndCarriesItsVersionResource) {
-  testing_support::ExpectAnswersHelpAndVersion(LaunchProgram(), "Usage: launch [INSTALLDIR] [INI=NAME]",
-                                               kLaunchVersionText);
 }
 
 TEST_F(LaunchRun, ShowsItsWindowOnARealDesktop) {

@@ -1,4 +1,5 @@
 #include "platform/codepage.h"
+#include "platform/name_lookup.h"
 
 #include <gtest/gtest.h>
 
@@ -55,4 +56,24 @@ TEST(CodePage, UpperCasingFollowsEachPage) {
   EXPECT_EQ(plat::UpperCase(CodePage::kAnsi1252, 0xFF), 0x9F);
   EXPECT_EQ(plat::UpperCase(CodePage::kAnsi1252, 0xF7), 0xF7);  // division sign
   EXPECT_EQ(plat::UpperCase(CodePage::kAnsi1252, 'q'), 'Q');
+}
+
+TEST(CodePage, NamesFoldAsEachPageUpperCasesThem) {
+  // The name lookup folds host names in Unicode; a letter and its capital in
+  // either page fold alike, and nothing else is taken for a letter.
+  for (const CodePage page : {CodePage::kOem850, CodePage::kAnsi1252}) {
+    for (int b = 0; b < 256; ++b) {
+      const auto byte = static_cast<std::uint8_t>(b);
+      const std::uint8_t capital = plat::UpperCase(page, byte);
+      if (capital != byte) {
+        EXPECT_EQ(plat::UpperCase(plat::ToUnicode(page, byte)), plat::ToUnicode(page, capital)) << b;
+      }
+      EXPECT_EQ(plat::FoldName(page, std::string(1, static_cast<char>(byte))),
+                plat::FoldName(plat::ToUtf8(page, std::string(1, static_cast<char>(capital)))))
+          << b;
+    }
+  }
+  EXPECT_EQ(plat::UpperCase(U'\u00FF'), U'\u0178');  // ÿ: 1252 has its capital, 850 has none
+  EXPECT_EQ(plat::UpperCase(U'\u0131'), U'\u0131');  // dotless i of 850 has no capital there
+  EXPECT_EQ(plat::UpperCase(U'\u00DF'), U'\u00DF');
 }

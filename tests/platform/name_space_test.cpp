@@ -1,5 +1,7 @@
 #include <fcntl.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/xattr.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -61,7 +63,7 @@ TEST(NameSpace, DosPathsReachHostFilesCaseInsensitively) {
 }
 
 TEST(NameSpace, ErrorCodesOfMissingPartsAndDrives) {
-  DosTree tree("A=:notready;D=%ROOT%/D");
+  DosTree tree("A=:notready;D=%ROOT%/D;M=%ROOT%/MISSING");
   tree.Write("QEL3/QEL3.INI", "");
   plat::DosFile file;
   struct Case {
@@ -72,10 +74,14 @@ TEST(NameSpace, ErrorCodesOfMissingPartsAndDrives) {
       {"C:\\NODIR\\QEL3.INI", plat::kPathNotFound},
       {"C:\\QEL3\\QEL3.INI\\X", plat::kPathNotFound},  // a file used as a directory
       {"Q:\\X.TXT", plat::kPathNotFound},               // a drive the map does not have
+      {"M:\\X.TXT", plat::kPathNotFound},               // a drive whose host directory is missing
+      {"M:\\DIR\\X.TXT", plat::kPathNotFound},
       {"A:\\$.$", plat::kDriveNotReady},
       {"C:\\QEL3", plat::kAccessDenied},                // a directory is not a file
   };
   for (const Case& c : cases) EXPECT_EQ(Dos().Open(c.path, kRead, file), c.code) << c.path;
+  EXPECT_EQ(Dos().Create("M:\\X.TXT", kReadWrite, file), plat::kPathNotFound);
+  EXPECT_EQ(Dos().Create("C:\\NODIR\\X.TXT", kReadWrite, file), plat::kPathNotFound);
 }
 
 TEST(NameSpace, CurrentDirectoryIsShownThroughTheLongestDrivePrefix) {
@@ -236,7 +242,7 @@ TEST(NameSpace, AttributesLiveInTheModeAndTheExtendedAttribute) {
   }
 }
 
-TEST(NameSpace, TimeStampsAreDosTimesThatSurviveLaterWrites) {
+TEST(NameSpace, TimeStampsAreDosTimesThatSurviveLaterWritesAndAreNeverTakenForOthers) {
   DosTree tree;
   plat::DosFile file;
   ASSERT_EQ(Dos().Create("C:\\DATED.TXT", kReadWrite, file), 0);
@@ -244,15 +250,27 @@ TEST(NameSpace, TimeStampsAreDosTimesThatSurviveLaterWrites) {
   ASSERT_EQ(file.SetTime(march1997), 0);
   std::size_t put = 0;
   ASSERT_EQ(file.Write("late", 4, put), 0);  // DOS applies the time at the close
+  // A stamp that is no date is refused and changes nothing.
+  const plat::DateTimeFields noDates[] = {
+      {1997, 13, 1, 10, 0, 0}, {1997, 0, 1, 10, 0, 0},  {1997, 4, 0, 10, 0, 0},  {1997, 4, 31, 10, 0, 0},
+      {2023, 2, 29, 10, 0, 0}, {1997, 3, 1, 24, 0, 0},  {1997, 3, 1, 10, 60, 0}, {1997, 3, 1, 10, 0, 60},
+  };
+  for (const plat::DateTimeFields& f : noDates) {
+    const std::uint32_t stamp = plat::PackDosTime(f);
+    EXPECT_FALSE(plat::HostTimeFromDos(stamp).has_value()) << std::hex << stamp;
+    EXPECT_EQ(file.SetTime(stamp), plat::kInvalidData) << std::hex << stamp;
+  }
   ASSERT_EQ(file.Close(), 0);
   ASSERT_EQ(Dos().Open("C:\\DATED.TXT", kRead, file), 0);
   std::uint32_t time = 0;
   ASSERT_EQ(file.GetTime(time), 0);
   EXPECT_EQ(time, march1997);
-  const plat::DateTimeFields odd = plat::UnpackDosTime(plat::DosTimeFromHost(plat::HostTimeFromDos(
-      plat::PackDosTime({2024, 2, 29, 23, 59, 59}))));
-  EXPECT_EQ(odd.second, 58);  // two-second steps
-  EXPECT_EQ(odd.day, 29);
+  for (const plat::DateTimeFields edge : {plat::DateTimeFields{2024, 2, 29, 23, 59, 59}, {2107, 12, 31, 23, 59, 58}}) {
+    const plat::DateTimeFields back =
+        plat::UnpackDosTime(plat::DosTimeFromHost(plat::HostTimeFromDos(plat::PackDosTime(edge)).value()));
+    EXPECT_EQ(back.second, 58);  // two-second steps
+    EXPECT_EQ(back.day, edge.day);
+  }
 }
 
 TEST(NameSpace, AccentedHostNamesShowInEachCodePage) {
@@ -305,6 +323,97 @@ TEST(NameSpace, FindHonoursPatternsAndAttributeMasks) {
   EXPECT_EQ(Dos().FindFirst("C:\\NODIR\\*.*", kFiles, search), plat::kPathNotFound);
 }
 
+TEST(NameSpace, NamesNoDosProgramCouldHoldAreInvisible) {
+  DosTree tree;
+  tree.Write("QEL3/VICTIM.TXT", "keep");
+  tree.Write("QEL3/GATES/FILES/OK.TXT", "");
+  // Each of these, joined to its directory by a caller, would name something else or nothing.
+  const char* const hidden[] = {"X\\..\\..\\VICTIM.TXT", "A:B.TXT", "A*.TXT", "A?.TXT", "A\"B.TXT",
+                                "A<B.TXT", "A>B.TXT", "A|B.TXT", "A\x01.TXT", "A\x1F.TXT"};
+  for (const char* name : hidden) tree.Write(std::string("QEL3/GATES/FILES/") + name, "");
+  plat::FindState search;
+  ASSERT_EQ(Dos().FindFirst("C:\\QEL3\\GATES\\FILES\\*.TXT", 0, search), 0);
+  EXPECT_EQ(search.found.name, "OK.TXT");
+  EXPECT_EQ(Dos().FindNext(search), plat::kNoMoreFiles);
+  // Nor does a lookup in another spelling hand one out; a program's own
+  // spelling reaches the file it names and nothing else.
+  for (const char* name : hidden) {
+    const std::string spelled(name);
+    if (spelled.find('\\') != std::string::npos) continue;  // no DOS path can spell it
+    const ShortString directory("C:\\QEL3\\GATES\\FILES\\");
+    EXPECT_FALSE(Dos().Exists(directory + std::string("a").append(spelled, 1))) << spelled;
+    EXPECT_TRUE(Dos().Exists(directory + spelled)) << spelled;
+  }
+  EXPECT_EQ(tree.Read("QEL3/VICTIM.TXT"), "keep");
+}
+
+TEST(NameSpace, EntriesThatAreNeitherFilesNorDirectoriesAreInvisibleAndRefused) {
+  DosTree tree;
+  tree.Write("GATES/FILES/M.MSG", "message");
+  ASSERT_EQ(::mkfifo(tree.Host("GATES/FILES/X.MSG").c_str(), 0644), 0);
+  ASSERT_EQ(::symlink("/dev/null", tree.Host("GATES/FILES/D.MSG").c_str()), 0);
+  const int sock = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  ASSERT_GE(sock, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  const std::string socketPath = tree.Host("GATES/FILES/S.MSG");
+  ASSERT_LT(socketPath.size(), sizeof address.sun_path);
+  socketPath.copy(address.sun_path, socketPath.size());
+  ASSERT_EQ(::bind(sock, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+
+  plat::FindState search;
+  ASSERT_EQ(Dos().FindFirst("C:\\GATES\\FILES\\*.MSG", plat::kAttrAnyFile, search), 0);
+  EXPECT_EQ(search.found.name, "M.MSG");
+  EXPECT_EQ(Dos().FindNext(search), plat::kNoMoreFiles);
+  // An open that waited for the other end of the FIFO would never return.
+  ::alarm(10);
+  for (const char* name : {"X.MSG", "x.msg", "D.MSG", "S.MSG"}) {
+    const ShortString path = ShortString("C:\\GATES\\FILES\\") + name;
+    plat::DosFile file;
+    EXPECT_EQ(Dos().Open(path, kRead, file), plat::kAccessDenied) << name;
+    EXPECT_EQ(Dos().Open(path, kReadWrite, file), plat::kAccessDenied) << name;
+    EXPECT_EQ(Dos().Create(path, kReadWrite, file), plat::kAccessDenied) << name;
+    EXPECT_EQ(Dos().Delete(path), plat::kAccessDenied) << name;
+    EXPECT_EQ(Dos().FindFirst(path, plat::kAttrAnyFile, search), plat::kFileNotFound) << name;
+    EXPECT_FALSE(Dos().Exists(path)) << name;
+  }
+  ::alarm(0);
+  ::close(sock);
+  struct stat st {};
+  ASSERT_EQ(::stat(tree.Host("GATES/FILES/X.MSG").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode));
+}
+
+TEST(NameSpace, WildcardsFollowTheWin32FindRules) {
+  struct Case {
+    const char* pattern;
+    const char* name;
+    bool matches;
+  } cases[] = {
+      {"*.*", "README", true},
+      {"*.MSG", "m0000001.msg", true},
+      {"*.MSG", "M.MSG.OLD", false},
+      {"*.", "README", true},
+      {"*.", "A.MSG", false},
+      {"README.*", "README", true},
+      {"?.MSG", "A.MSG", true},
+      {"?.MSG", "AB.MSG", false},
+      // A "?" at a dot or at the end of the name matches nothing there, and never the dot.
+      {"A?.TXT", "A.TXT", true},
+      {"A?.TXT", "AB.TXT", true},
+      {"A?.TXT", "ABC.TXT", false},
+      {"A??.TXT", "A.TXT", true},
+      {"A?B", "A.B", false},
+      {"M???????.MSG", "M1.MSG", true},
+      {"M???????.???", "M1.A", true},
+      {"A.?", "A.", true},
+      {"A*B?.TXT", "AXB.TXT", true},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(plat::MatchesWildcard(plat::CodePage::kOem850, c.pattern, c.name), c.matches)
+        << c.pattern << " " << c.name;
+}
+
 TEST(NameSpace, NestedSearchesKeepTheirOwnState) {
   DosTree tree;
   for (const char* name : {"1.MSG", "2.MSG", "3.MSG", "X.FLG"}) tree.Write(name, "");
@@ -336,7 +445,7 @@ TEST(NameSpace, ANameCreatedByAnotherProcessIsFoundAtOnce) {
   for (int round = 0; round < 200; ++round) {
     // Misses fill this process's view of the directory ...
     EXPECT_EQ(Dos().Open("C:\\GATES\\NOTHERE.IDX", kRead, file), plat::kFileNotFound);
-    const std::string name = "m" + std::to_string(round) + ".idx";
+    const std::string name = std::string("m").append(std::to_string(round)).append(".idx");
     const pid_t child = ::fork();
     if (child == 0) {  // ... then another process creates a name in lower case
       const int fd = ::open(tree.Host("GATES/" + name).c_str(), O_CREAT | O_WRONLY, 0644);
@@ -353,8 +462,15 @@ TEST(NameSpace, ANameCreatedByAnotherProcessIsFoundAtOnce) {
   }
 }
 
-TEST(NameSpace, RenameNeverReplacesAndMayChangeLetterCase) {
-  DosTree tree;
+TEST(NameSpace, RenameNeverReplacesNorCrossesDrivesAndMayChangeLetterCase) {
+  DosTree tree("D=%ROOT%/D");  // D: lies on C:'s host file system
+  tree.MakeDir("D");
+  tree.Write("MOVE.TXT", "move");
+  EXPECT_EQ(Dos().Rename("C:\\MOVE.TXT", "D:\\MOVE.TXT"), plat::kNotSameDevice);
+  EXPECT_EQ(Dos().Rename("C:\\MOVE.TXT", "C:\\D\\MOVE.TXT"), plat::kOk);  // the same place through C:
+  EXPECT_EQ(Dos().Rename("D:\\MOVE.TXT", "C:\\MOVE.TXT"), plat::kNotSameDevice);
+  EXPECT_EQ(tree.Read("D/MOVE.TXT"), "move");
+
   tree.Write("M.$$$", "new");
   tree.Write("M.MSG", "old");
   EXPECT_EQ(Dos().Rename("C:\\M.$$$", "C:\\M.MSG"), plat::kAccessDenied);

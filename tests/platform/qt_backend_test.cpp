@@ -6,11 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
-#include <thread>
 
 #include "common/time_helpers.h"
 #include "platform/message_box.h"
@@ -19,12 +15,14 @@
 #include "platform/qt/qt_message_box_backend.h"
 #include "platform/qt/qt_text.h"
 #include "platform/ui_services.h"
+#include "tests/support/await_lines.h"
 #include "tests/support/dos_tree.h"
 #include "tests/support/scoped_env.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/scripted_ui.h"
 
 using plat::GuiApplication;
+using testing_support::AwaitLines;
 using testing_support::DosTree;
 using testing_support::ScopedEnv;
 using testing_support::ScriptedMessageBoxes;
@@ -32,18 +30,6 @@ using testing_support::ScriptedMessageBoxes;
 namespace {
 
 GuiApplication& App() { return *GuiApplication::Instance(); }
-
-// The lines of a file that a program not waited for writes; empty when it
-// has not appeared within a few seconds.
-std::vector<std::string> AwaitLines(const std::string& hostPath) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (!std::filesystem::exists(hostPath) && std::chrono::steady_clock::now() < deadline)
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  std::vector<std::string> lines;
-  std::ifstream in(hostPath);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
 
 // What a person sees of the next box and the button they press: the
 // default one, unless told otherwise.

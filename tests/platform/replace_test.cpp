@@ -15,7 +15,10 @@
 #include "tests/support/child_process.h"
 #include "tests/support/dos_tree.h"
 
+using plat::Access;
 using plat::Dos;
+using plat::OpenMode;
+using plat::Sharing;
 using testing_support::ChildProcess;
 using testing_support::DosTree;
 
@@ -140,4 +143,35 @@ TEST(Replace, ALinkInPlaceOfTheTargetIsFollowed) {
   ASSERT_EQ(Dos().Replace("C:\\NEW.$$$", "C:\\QEL3.INI"), plat::kOk);
   EXPECT_TRUE(std::filesystem::is_symlink(tree.Host("QEL3.INI")));
   EXPECT_EQ(tree.Read("REAL/QEL3.INI"), "new");
+}
+
+TEST(Replace, AReplacementTakesTheFirstNameThatIsFreeOrLeftByACrash) {
+  DosTree tree;
+  tree.Write("QEL3.INI", "old");
+  tree.Write("VICTIM.TXT", "keep");
+  tree.Write("QELINI.$$$", "another rewrite's");   // held by that rewrite
+  std::filesystem::create_symlink(tree.Host("VICTIM.TXT"), tree.Host("QELINI1.$$$"));  // never ours to take
+  tree.Write("QELINI2.$$$", "left by a crash");    // held by nobody: taken over
+  ChildProcess holder(SHARE_HOLDER, {"C:\\QELINI.$$$", "0x40"});
+  ASSERT_EQ(holder.ReadLine(), "opened");
+
+  plat::DosFile replacement;
+  ASSERT_EQ(Dos().CreateReplacement("C:\\QEL3.INI", "QELINI", replacement), plat::kOk);
+  EXPECT_EQ(replacement.hostPath(), tree.Host("QELINI2.$$$"));
+  plat::DosFile other;
+  EXPECT_EQ(Dos().Open("C:\\QELINI2.$$$", OpenMode(Access::kRead, Sharing::kDenyNone), other), plat::kAccessDenied);
+  std::size_t put = 0;
+  ASSERT_EQ(replacement.Write("new", 3, put), plat::kOk);
+  ASSERT_EQ(Dos().Replace(replacement, "C:\\QEL3.INI"), plat::kOk);
+  replacement.Close();
+
+  EXPECT_EQ(tree.Read("QEL3.INI"), "new");  // not "left by a crash" and more
+  EXPECT_FALSE(tree.Exists("QELINI2.$$$"));
+  EXPECT_EQ(tree.Read("QELINI.$$$"), "another rewrite's");
+  EXPECT_TRUE(std::filesystem::is_symlink(tree.Host("QELINI1.$$$")));
+  EXPECT_EQ(tree.Read("VICTIM.TXT"), "keep");
+
+  ASSERT_EQ(Dos().CreateReplacement("C:\\QEL3.INI", "QELINI", replacement), plat::kOk);
+  EXPECT_EQ(Dos().DiscardReplacement(replacement), plat::kOk);
+  EXPECT_FALSE(tree.Exists("QELINI2.$$$"));
 }

@@ -1,14 +1,13 @@
 #include <gtest/gtest.h>
 
-#include <cerrno>
 #include <string>
 #include <vector>
 
 #include "platform/dos_error.h"
-#include "platform/host_calls.h"
 #include "platform/io_error.h"
 #include "platform/record_file.h"
 #include "platform/text_file.h"
+#include "tests/support/disk_fault.h"
 #include "tests/support/dos_tree.h"
 
 using plat::Dos;
@@ -72,10 +71,7 @@ TEST(TextFile, AFullDiskIsTheWriteFault) {
   plat::TextFile file(Dos());
   ASSERT_EQ(file.Rewrite("C:\\OUT.TXT"), 0);
   file.WriteLine("line");
-  plat::ScopedHostCall full(&plat::HostCalls::write, +[](int, const void*, std::size_t) -> ssize_t {
-    errno = ENOSPC;
-    return -1;
-  });
+  const testing_support::ScopedDiskFault full(testing_support::DiskFault::kFull);
   try {
     file.Close();
     FAIL() << "no run-time error";

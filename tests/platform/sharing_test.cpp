@@ -1,10 +1,16 @@
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/dos_error.h"
 #include "platform/file_services.h"
+#include "platform/host_calls.h"
 #include "tests/support/child_process.h"
 #include "tests/support/dos_tree.h"
 
@@ -113,11 +119,83 @@ TEST(Sharing, TwoOpensOfOneProcessFollowTheRulesToo) {
 }
 
 TEST(Sharing, ADeniedCreateLeavesTheFileAsItWas) {
+  // A create empties the file, so it is a write whatever access it asks for.
+  for (const OpenMode create :
+       {OpenMode(Access::kReadWrite, Sharing::kDenyAll), OpenMode(Access::kRead, Sharing::kDenyNone)}) {
+    DosTree tree;
+    tree.Write("INDEX.IDX", std::string("\x01\x00", 2));
+    auto holder = HoldFile("C:\\INDEX.IDX", OpenMode(Access::kRead, Sharing::kDenyWrite));
+    plat::DosFile file;
+    EXPECT_EQ(plat::Dos().Create("C:\\INDEX.IDX", create, file), plat::kAccessDenied) << int{create.value};
+    EXPECT_EQ(tree.Read("INDEX.IDX"), std::string("\x01\x00", 2)) << int{create.value};
+  }
+}
+
+TEST(Sharing, OpensThatMeetAtOneMomentNeverBothGetWhatTheRulesForbid) {
+  // Eight readers that each deny all, started together, where no host-wide
+  // directory would hold a guard file for them.
   DosTree tree;
-  tree.Write("INDEX.IDX", std::string("\x01\x00", 2));
-  auto holder = HoldFile("C:\\INDEX.IDX", OpenMode(Access::kRead, Sharing::kDenyWrite));
+  tree.Write("M.STA", std::string(2, '\0'));
+  for (int round = 0; round < 30; ++round) {
+    std::vector<std::unique_ptr<ChildProcess>> racers;
+    for (int i = 0; i < 8; ++i) {
+      racers.push_back(
+          std::make_unique<ChildProcess>(SHARE_HOLDER, std::vector<std::string>{"C:\\M.STA", "0x10", "--race"}));
+      ASSERT_EQ(racers.back()->ReadLine(), "ready");
+    }
+    for (auto& racer : racers) racer->WriteLine("go");
+    int opened = 0;
+    for (auto& racer : racers) {
+      const std::string result = racer->ReadLine();
+      if (result == "opened") ++opened;
+      else EXPECT_EQ(result, "failed 5") << "round " << round;
+    }
+    EXPECT_EQ(opened, 1) << "round " << round;
+  }
+}
+
+TEST(Sharing, NoLockOfAnotherProgramMakesAnOpenWait) {
+  struct Case {
+    const char* what;
+    off_t byte;  // locked exclusively by a program outside the rules
+    int code;
+  } cases[] = {
+      {"the guard byte of earlier builds", 0x7FFFFFFFFFFFFF00LL, plat::kOk},
+      {"the mark 'has read'", 0x7FFFFFFFFFFFFF01LL, plat::kAccessDenied},
+      {"the mark 'denies write'", 0x7FFFFFFFFFFFFF04LL, plat::kAccessDenied},
+  };
+  for (const Case& c : cases) {
+    DosTree tree;
+    tree.Write("M.STA", "");
+    const int fd = ::open(tree.Host("M.STA").c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    struct flock lock {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    lock.l_start = c.byte;
+    lock.l_len = 1;
+    ASSERT_EQ(::fcntl(fd, F_OFD_SETLK, &lock), 0);
+    ::alarm(10);  // an open that waited would end the test here
+    plat::DosFile file;
+    EXPECT_EQ(plat::Dos().Open("C:\\M.STA", OpenMode(Access::kReadWrite, Sharing::kDenyAll), file), c.code) << c.what;
+    ::alarm(0);
+    ::close(fd);
+  }
+}
+
+TEST(Sharing, AFileSystemWithoutLocksRefusesOpensAndSaysSo) {
+  DosTree tree;
+  tree.Write("M.STA", "");
+  plat::ScopedHostCall noLocks(&plat::HostCalls::fcntl_lock, +[](int, int, struct flock*) -> int {
+    errno = ENOLCK;
+    return -1;
+  });
+  testing::internal::CaptureStderr();
   plat::DosFile file;
-  EXPECT_EQ(plat::Dos().Create("C:\\INDEX.IDX", OpenMode(Access::kReadWrite, Sharing::kDenyAll), file),
+  EXPECT_EQ(plat::Dos().Open("C:\\M.STA", OpenMode(Access::kRead, Sharing::kDenyNone), file), plat::kAccessDenied);
+  EXPECT_EQ(plat::Dos().Create("C:\\NEW.STA", OpenMode(Access::kReadWrite, Sharing::kDenyAll), file),
             plat::kAccessDenied);
-  EXPECT_EQ(tree.Read("INDEX.IDX"), std::string("\x01\x00", 2));
+  const std::string note = testing::internal::GetCapturedStderr();
+  EXPECT_NE(note.find("File sharing is not available for " + tree.Host("M.STA")), std::string::npos) << note;
+  EXPECT_EQ(note.find("NEW.STA"), std::string::npos) << "told once for each file system: " << note;
 }

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "platform/dde.h"
 #include "platform/dos_error.h"
@@ -10,7 +11,9 @@
 #include "platform/io_error.h"
 #include "platform/message_box.h"
 #include "platform/shell_services.h"
+#include "platform/ui_services.h"
 #include "platform/windows_system.h"
+#include "tests/support/await_lines.h"
 #include "tests/support/dos_tree.h"
 #include "tests/support/scoped_env.h"
 #include "tests/support/scripted_ui.h"
@@ -54,6 +57,42 @@ TEST(MessageBoxes, UnattendedModeWritesAndAnswersWithTheDefault) {
   EXPECT_EQ(answer, IDNO);
   EXPECT_TRUE(boxes.boxes.empty());
   EXPECT_EQ(written, "I/O error #5: File access denied!\nCan not access C:\\QEL3\\QEL3.INI\n");
+}
+
+TEST(HelpViewer, IsFoundOnThePathAndXdgOpenGetsTheFileAlone) {
+  struct Case {
+    const char* what;
+    const char* viewer;  // QEL_HELP_VIEWER; "%BIN%" stands for the directory on PATH; null: unset
+    const char* program;  // the stand-in's name in that directory
+    const char* word;     // a word of QEL_HELP_VIEWER's own before the file, or null
+    bool context;         // the context number follows the file
+  } cases[] = {
+      {"the default", nullptr, "xdg-open", nullptr, false},
+      {"xdg-open by its absolute path", "%BIN%/xdg-open", "xdg-open", nullptr, false},
+      {"another viewer on PATH with a word of its own", "helpview --topic", "helpview", "--topic", true},
+  };
+  for (const Case& c : cases) {
+    DosTree tree;
+    const std::string bin = tree.Host("bin");
+    const std::string log = tree.Host("viewer.log");
+    tree.Write(std::string("bin/") + c.program,
+               "#!/bin/sh\nprintf '%s\\n' \"$@\" > " + log + ".tmp && mv " + log + ".tmp " + log + "\n");
+    std::filesystem::permissions(tree.Host(std::string("bin/") + c.program), std::filesystem::perms::owner_all);
+    ScopedEnv path("PATH", (bin + ":/usr/bin:/bin").c_str());
+    std::string viewer = c.viewer != nullptr ? c.viewer : "";
+    if (const std::size_t at = viewer.find("%BIN%"); at != std::string::npos) viewer.replace(at, 5, bin);
+    ScopedEnv configured("QEL_HELP_VIEWER", c.viewer != nullptr ? viewer.c_str() : nullptr);
+
+    const std::string helpFile = tree.Host("QEL3/QEL3.HLP");
+    ASSERT_TRUE(RunHelpViewer(helpFile, 384)) << c.what;
+    std::vector<std::string> expected;
+    if (c.word != nullptr) expected.push_back(c.word);
+    expected.push_back(helpFile);
+    if (c.context) expected.push_back("384");
+    EXPECT_EQ(testing_support::AwaitLines(log), expected) << c.what;
+  }
+  ScopedEnv none("QEL_HELP_VIEWER", "no-such-viewer-anywhere");
+  EXPECT_FALSE(RunHelpViewer("/tmp/QEL3.HLP", 380));
 }
 
 TEST(RunTimeError, ReportsOnTheConsoleAndInABox) {

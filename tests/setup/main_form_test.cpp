@@ -3,15 +3,14 @@
 
 #include <gtest/gtest.h>
 
-#include <cerrno>
 #include <memory>
 
 #include "common/proc_variant.h"
 #include "platform/file_services.h"
-#include "platform/host_calls.h"
 #include "platform/qt/qt_application.h"
 #include "platform/ui_services.h"
 #include "setup/main1.h"
+#include "tests/support/disk_fault.h"
 #include "tests/support/dos_tree.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/scripted_ui.h"
@@ -62,20 +61,39 @@ TEST_F(SetupForm, IsTheSmallBusyWindowAsDesigned) {
   plat::SetBusyCursor(false);
 }
 
-TEST_F(SetupForm, ACopyThatBreaksOffIsReportedAndNotStarted) {
-  plat::ScopedHostCall broken(&plat::HostCalls::read, +[](int, void*, std::size_t) -> ssize_t {
-    errno = EIO;
-    return -1;
-  });
-  std::unique_ptr<TMainSetupForm> form;
-  const int status = plat::GuiApplication::Instance()->Run([&] {
-    form = std::make_unique<TMainSetupForm>();
-    form->show();
-    EXPECT_FALSE(testing_support::SaveScreenshot(*form, "setup_main_form_copying").empty());
-  });
-  EXPECT_EQ(status, 100);
-  ASSERT_EQ(boxes.boxes.size(), 1u);
-  EXPECT_EQ(boxes.boxes[0].text, "I/O error 100");
-  EXPECT_EQ(boxes.boxes[0].caption, "SETUP");
-  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+TEST_F(SetupForm, ACopyThatBreaksOffIsReportedAndNotStartedAndAnEarlierCopyStays) {
+  using testing_support::DiskFault;
+  struct Case {
+    const char* what;
+    DiskFault fault;
+    int status;
+  } cases[] = {
+      {"C: is full after the first block", DiskFault::kFull, 101},
+      {"the medium cannot be read", DiskFault::kReadError, 100},
+  };
+  for (const Case& c : cases) {
+    // An installer larger than one block, which leaves a mark when it is started.
+    const std::string started = tree.Host("started");
+    tree.Write("DISK1/INSTL32.EXE", "#!/bin/sh\ntouch " + started + "\n#" + std::string(5000, 'x') + "\n");
+    tree.Write("WINDOWS/INSTL32.EXE", "#!/bin/sh\n# an earlier copy\n");
+    boxes.boxes.clear();
+    std::unique_ptr<TMainSetupForm> form;
+    int status;
+    {
+      const testing_support::ScopedDiskFault fault(c.fault, 1);
+      status = plat::GuiApplication::Instance()->Run([&] {
+        form = std::make_unique<TMainSetupForm>();
+        form->show();
+        EXPECT_FALSE(testing_support::SaveScreenshot(*form, "setup_main_form_copying").empty());
+      });
+    }
+    EXPECT_EQ(status, c.status) << c.what;
+    ASSERT_EQ(boxes.boxes.size(), 1u) << c.what;
+    EXPECT_EQ(boxes.boxes[0].text, "I/O error " + std::to_string(c.status)) << c.what;
+    EXPECT_EQ(boxes.boxes[0].caption, "SETUP") << c.what;
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr) << c.what;
+    EXPECT_EQ(tree.Read("WINDOWS/INSTL32.EXE"), "#!/bin/sh\n# an earlier copy\n") << c.what;
+    EXPECT_FALSE(tree.Exists("WINDOWS/QELCOPY.$$$")) << c.what;
+    EXPECT_FALSE(tree.Exists("started")) << c.what;
+  }
 }

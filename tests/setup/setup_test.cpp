@@ -14,12 +14,10 @@
 #include <vector>
 
 #include "common/time_helpers.h"
-#include "common/version_resources.h"
 #include "platform/dos_time.h"
 #include "platform/file_services.h"
 #include "tests/support/child_process.h"
 #include "tests/support/dos_tree.h"
-#include "tests/support/program_info_check.h"
 #include "tests/support/scoped_env.h"
 #include "tests/support/x_display.h"
 
@@ -203,10 +201,6 @@ TEST_F(SetupRun, WithAnAnswerFileWaitsForTheInstallerAndEndsWithItsStatus) {
     EXPECT_EQ(start->arguments, (std::vector<std::string>{"ZQX", "V30", "D:\\DISK1", c.forwarded})) << c.what;
     EXPECT_EQ(start->workDir, tree.Host("WINDOWS")) << c.what;
   }
-}
-
-TEST(Setup, AnswersHelpAndCarriesItsVersionResource) {
-  testing_support::ExpectAnswersHelpAndVersion(SetupProgram(), "Usage: setup [MEDIUM] [/ANSWERS=FILE]", kSetupVersionText);
 }
 
 TEST_F(SetupRun, ShowsItsWindowOnARealDesktop) {

@@ -1,0 +1,26 @@
+// Test helper: sets COUNT keys of a section of an INI file one after
+// another, each by its own WriteIniString, as a program of the system that
+// writes its settings does: key SECTION<i> gets the value <i>. It says
+// "failed <i> <code>" for every write that ends in the run-time error, then
+// "done".
+#include <cstdlib>
+#include <iostream>
+#include <string>
+
+#include "common/ini_file.h"
+#include "platform/io_error.h"
+
+int main(int argc, char** argv) {
+  if (argc != 4) return 2;
+  const std::string section = argv[2];
+  const int count = std::atoi(argv[3]);
+  for (int i = 0; i < count; ++i) {
+    try {
+      WriteIniString(section, section + std::to_string(i), std::to_string(i), argv[1]);
+    } catch (const plat::RuntimeIoError& e) {
+      std::cout << "failed " << i << " " << e.code() << std::endl;
+    }
+  }
+  std::cout << "done" << std::endl;
+  return 0;
+}
