@@ -172,11 +172,15 @@ void WriteIniString(const ShortString& section, const ShortString& key, const Sh
   }
   if (probe != 0) {
     // Another program that writes the file may have made it since the probe;
-    // then its content stays and this change goes into it.
+    // then its content stays and this change goes into it. That program may
+    // also have opened the file this one has just made before this one took
+    // its sharing marks: the create is then denied, and the rewrite waits
+    // for the other program as for any writer.
     plat::DosFile created;
     const int e = plat::Win32().CreateNew(path, plat::OpenMode(plat::Access::kReadWrite, plat::Sharing::kCompatibility),
                                           created);
-    if (e != plat::kFileExists) plat::CheckIo(e, "Rewrite(" + path.str() + ")");
+    const bool madeByAnother = e == plat::kFileExists || (e == plat::kAccessDenied && plat::Win32().Exists(path));
+    if (!madeByAnother) plat::CheckIo(e, "Rewrite(" + path.str() + ")");
     plat::CheckIo(created.IsOpen() ? created.Close() : plat::kOk, "Close(" + path.str() + ")");
   }
   RewriteIniFile(path, [&](IniLines& in, plat::TextFile& out) { CopySettingKey(in, out, section, key, value); });

@@ -10,13 +10,18 @@
 namespace plat {
 namespace {
 
-// Caption, ": " and text on standard error, in the terminal's UTF-8.
+// Caption, ": " and text on standard error, in the terminal's UTF-8. A box
+// breaks its lines at CR LF or at a CR alone; a terminal would take a lone
+// CR as a return to the start of the line and write the rest over it.
 void WriteBoxToStderr(const ShortString& text, const ShortString& caption) {
   std::string line = ToUtf8(CodePage::kAnsi1252, caption.view()) + ": ";
   const std::string body = ToUtf8(CodePage::kAnsi1252, text.view());
   for (std::size_t i = 0; i < body.size(); ++i) {
-    if (body[i] == '\r' && i + 1 < body.size() && body[i + 1] == '\n') continue;
-    line.push_back(body[i]);
+    if (body[i] != '\r') {
+      line.push_back(body[i]);
+    } else if (i + 1 == body.size() || body[i + 1] != '\n') {
+      line.push_back('\n');
+    }
   }
   line.push_back('\n');
   std::fwrite(line.data(), 1, line.size(), stderr);

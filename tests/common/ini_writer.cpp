@@ -1,7 +1,7 @@
 // Test helper: sets COUNT keys of a section of an INI file one after
 // another, each by its own WriteIniString, as a program of the system that
 // writes its settings does: key SECTION<i> gets the value <i>. It says
-// "failed <i> <code>" for every write that ends in the run-time error, then
+// "failed <i> <code> at <place>" for every write that ends in the run-time error, then
 // "done".
 #include <cstdlib>
 #include <iostream>
@@ -18,7 +18,7 @@ int main(int argc, char** argv) {
     try {
       WriteIniString(section, section + std::to_string(i), std::to_string(i), argv[1]);
     } catch (const plat::RuntimeIoError& e) {
-      std::cout << "failed " << i << " " << e.code() << std::endl;
+      std::cout << "failed " << i << " " << e.code() << " at " << e.place() << std::endl;
     }
   }
   std::cout << "done" << std::endl;

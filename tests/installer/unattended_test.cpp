@@ -204,13 +204,13 @@ TEST_F(Unattended, ARefusedAnswerEndsItBeforeAnythingIsWritten) {
     const char* message;
   } cases[] = {
       {"TargetDir=E:\\OLD30",
-       "Already Installed: QEL 3.x is already installed in this directory.\rOnly the files from the CD will be "
+       "Already Installed: QEL 3.x is already installed in this directory.\nOnly the files from the CD will be "
        "copied to E:\\OLD30"},
       {"TargetDir=QEL3", "Error: Directory path is not correct!"},
-      {"TargetDir=E:\\OLD22", "Error: You are not allowed to install QEL 3.1\rin the same directory as QEL v2.2x."},
+      {"TargetDir=E:\\OLD22", "Error: You are not allowed to install QEL 3.1\nin the same directory as QEL v2.2x."},
       {"TargetDir=E:\\NEW\r\nUpgrade=1\r\nOldDir=E:\\EMPTY", "Error: E:\\EMPTY is not a QEL v2.2x directory."},
       {"TargetDir=E:\\NEW\r\nUpgrade=1\r\nOldDir=e:\\new\\",
-       "Error: You are not allowed to install QEL Release 3\rin the same directory as QEL v2.2x."},
+       "Error: You are not allowed to install QEL Release 3\nin the same directory as QEL v2.2x."},
       {"TargetDir=E:\\NEW\r\nUpgrade=yes",
        "Error: C:\\ANSWERS.INI: [Wizard] Upgrade=YES is no answer; it takes 1 or 0."},
       {"TargetDir=E:\\NEW\r\nUpdateOnly=please",
