@@ -94,7 +94,7 @@ class Unattended : public ::testing::Test {
   // The installed tree holds exactly the medium's files of the disk
   // directories given (relative to the medium), without label files, and
   // the gateway's own; each copy with its medium's bytes and time stamp.
-  void ExpectInstalledFrom(const std::vector<std::string>& disks) const {
+  void ExpectInstalledFrom(const std::vector<std::string>& disks, const std::string& configuration) const {
     const fs::path target = tree.Host("TARGET/QEL3");
     std::map<std::string, fs::path> expected;
     for (const std::string& disk : disks)
@@ -118,7 +118,7 @@ class Unattended : public ::testing::Test {
     }
     for (const auto& [relative, path] : expected) EXPECT_TRUE(installed.contains(relative)) << "missing: " << relative;
     for (const std::string& file : own) EXPECT_TRUE(installed.contains(file)) << "missing: " << file;
-    EXPECT_EQ(ReadHost(target / "QEL3.INI"), "");
+    EXPECT_EQ(ReadHost(target / "QEL3.INI"), configuration);
     EXPECT_EQ(fs::file_size(target / "GATES/GROUP.DB"), 1281u);
     EXPECT_TRUE(fs::is_directory(target / "GATES/FILES"));
     for (const char* program : {"SETUP.EXE", "INSTL32.EXE", "QELSORT.EXE", "QELWSORT.EXE", "PRIVRESET.EXE",
@@ -127,6 +127,9 @@ class Unattended : public ::testing::Test {
   }
 
   DosTree tree;
+  // The desktop's menus lie in the tree.
+  ScopedEnv dataHome{"XDG_DATA_HOME", tree.Host("share").c_str()};
+  ScopedEnv configHome{"XDG_CONFIG_HOME", tree.Host("config").c_str()};
   ScopedEnv unattended{"QEL_UNATTENDED", "1"};
   ScopedEnv offscreen{"QT_QPA_PLATFORM", "offscreen"};
 
@@ -150,7 +153,8 @@ TEST_F(Unattended, SetupInstallsANewGatewayFromTheDiskDirectories) {
     if (line.starts_with("Disk ")) {
       EXPECT_TRUE(std::regex_match(line, progress)) << line;
     }
-  ExpectInstalledFrom({"DISK1", "DISK2", "DISK3", "DISK4", "DISK5", "DISK6", "DISK7"});
+  ExpectInstalledFrom({"DISK1", "DISK2", "DISK3", "DISK4", "DISK5", "DISK6", "DISK7"},
+                      "[RegInfo]\r\nEmail=\r\nCompany=Example Ltd\r\nContact=\r\nTel=\r\nFax=\r\n");
 }
 
 class UnattendedSingle : public Unattended {
@@ -177,7 +181,7 @@ TEST_F(UnattendedSingle, SetupInstallsFromOneDirectoryWithAnAnswerFileBesideIt) 
   const ProgramRun run = Run("setup", {"D:\\", "/ANSWERS=ANSWERS.INI"});
   EXPECT_EQ(run.exitCode, 0) << run.output;
   EXPECT_TRUE(Holds(run.output, "Disk 1 of 1: 100% (installation 100%)")) << run.output;
-  ExpectInstalledFrom({"."});
+  ExpectInstalledFrom({"."}, "[RegInfo]\r\nEmail=\r\nCompany=\r\nContact=\r\nTel=\r\nFax=\r\n");
 }
 
 TEST_F(Unattended, AnUpdateCopiesWhatIsNewerAndLeavesTheConfiguration) {
