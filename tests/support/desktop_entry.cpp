@@ -1,12 +1,15 @@
 #include "tests/support/desktop_entry.h"
 
+#include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <gtest/gtest.h>
-
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string_view>
+
+#include "tests/support/child_process.h"
 
 namespace testing_support {
 namespace {
@@ -95,6 +98,24 @@ std::vector<std::string> ExecArguments(const std::string& exec) {
   EXPECT_FALSE(quoted) << "an open quote in " << exec;
   if (inWord) arguments.push_back(word);
   return arguments;
+}
+
+std::string DesktopFileComplaints(const std::string& hostPath) {
+  const char* path = std::getenv("PATH");
+  std::string_view directories = path != nullptr ? path : "/usr/bin";
+  std::string validator;
+  while (validator.empty() && !directories.empty()) {
+    const std::size_t colon = directories.find(':');
+    const std::filesystem::path candidate =
+        std::filesystem::path(directories.substr(0, colon)) / "desktop-file-validate";
+    if (::access(candidate.c_str(), X_OK) == 0) validator = candidate.string();
+    directories.remove_prefix(colon == std::string_view::npos ? directories.size() : colon + 1);
+  }
+  if (validator.empty()) return "desktop-file-validate is not installed (Debian desktop-file-utils)";
+  ChildProcess check(validator, {hostPath}, {.workDir = "", .mergeStderr = true});
+  std::string complaints = check.ReadAll();
+  if (const int status = check.Wait(); status != 0) complaints += "exit status " + std::to_string(status);
+  return complaints;
 }
 
 int RunDesktopEntry(const DesktopEntry& entry) {

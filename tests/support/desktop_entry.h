@@ -22,6 +22,10 @@ DesktopEntry ReadDesktopEntry(const std::string& hostPath);
 // it does not know, a field code) is a test failure.
 std::vector<std::string> ExecArguments(const std::string& exec);
 
+// What desktop-file-validate (Debian desktop-file-utils) says of the file:
+// "" when it finds nothing to say.
+std::string DesktopFileComplaints(const std::string& hostPath);
+
 // Starts the entry's Exec in its Path directory, the program looked for on
 // PATH as a desktop does, and waits; the exit status, or -1.
 int RunDesktopEntry(const DesktopEntry& entry);
