@@ -106,6 +106,10 @@ class InstallerTest : public ::testing::Test {
   testing_support::ScriptedUi uiSeams;  // beeps
 };
 
+// A file of group records as GROUP.DB and PRIV.DB hold them: one record per
+// name, numbered, with some bytes of their own besides.
+std::string GroupRecords(const std::vector<std::string>& groupNames);
+
 // Texts of the recorded boxes as "caption: text".
 std::vector<std::string> BoxTexts(const testing_support::ScriptedMessageBoxes& boxes);
 

@@ -22,24 +22,13 @@
 #include "tests/installer/installer_fixture.h"
 
 using installer_test::BoxTexts;
+using installer_test::GroupRecords;
 using installer_test::InstallerTest;
 using installer_test::kOlderDate;
 using installer_test::RecordingUi;
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string Records(const std::vector<std::string>& groupNames) {
-  std::string bytes;
-  for (std::size_t i = 0; i < groupNames.size(); ++i) {
-    GroupRecord record;
-    record.SetInteger(0, 4, static_cast<std::int32_t>(i));
-    record.SetText(kGroupNameOffset, kGroupNameSize, groupNames[i]);
-    record.SetText(100, 20, "kept as it was");
-    bytes.append(reinterpret_cast<const char*>(record.bytes.data()), record.bytes.size());
-  }
-  return bytes;
-}
 
 std::string Lines(const std::vector<std::string>& lines) {
   std::string text;
@@ -59,7 +48,7 @@ class Upgrade : public InstallerTest {
  protected:
   // An old installation in C:\<old>: its first group " No group".
   void PutOldInstallation(const std::string& old, const std::string& qelIni) const {
-    PutOnTarget(old + "/GATES/GROUP.DB", Records({" No group", "Sales"}), kOlderDate);
+    PutOnTarget(old + "/GATES/GROUP.DB", GroupRecords({" No group", "Sales"}), kOlderDate);
     tree.Write(old + "/QEL.INI", qelIni);
   }
   // The run's start of an upgrade: the target's GATES\FILES, the old
@@ -118,7 +107,7 @@ TEST_F(Upgrade, AWholeRunCarriesTheOldTreeOverAndEndsWithTheNewContact) {
                                   "[Odd]",
                                   "Dir=C:\\QEL22\\GATES\\GROUP.DB",
                               }));
-  PutOnTarget("QEL22/GATES/PRIV.DB", Records({"", "a mailbox"}), kOlderDate);
+  PutOnTarget("QEL22/GATES/PRIV.DB", GroupRecords({"", "a mailbox"}), kOlderDate);
   PutOnTarget("QEL22/GATES/PRIV.INT", std::string(256, 'i'), kOlderDate);
   PutOnTarget("QEL22/GATES/QEL.ADR", "addresses", kOlderDate);
   PutOnTarget("QEL22/GATES/CCMAIL/DIR_SYNC.TXT", "directory synchronisation", kOlderDate);
@@ -175,7 +164,7 @@ TEST_F(Upgrade, AWholeRunCarriesTheOldTreeOverAndEndsWithTheNewContact) {
                                             "Fax=",
                                         }));
   // The databases and the address file, dated as they were; the first group renamed.
-  EXPECT_EQ(tree.Read("QEL3/GATES/GROUP.DB"), Records({" Default Group", "Sales"}));
+  EXPECT_EQ(tree.Read("QEL3/GATES/GROUP.DB"), GroupRecords({" Default Group", "Sales"}));
   EXPECT_EQ(tree.Read("QEL3/GATES/PRIV.DB"), tree.Read("QEL22/GATES/PRIV.DB"));
   EXPECT_EQ(tree.Read("QEL3/GATES/PRIV.INT"), std::string(256, 'i'));
   EXPECT_FALSE(tree.Exists("QEL3/GATES/PRIV.QEL"));
@@ -191,7 +180,7 @@ TEST_F(Upgrade, AWholeRunCarriesTheOldTreeOverAndEndsWithTheNewContact) {
   EXPECT_EQ(StampOf("QEL3/GATES/CCMAIL/PO.MAP"), kOlderDate);
   EXPECT_EQ(tree.Read("QEL3/QELSORT.EXE"), "sorter");
   // The old tree is only read.
-  EXPECT_EQ(tree.Read("QEL22/GATES/GROUP.DB"), Records({" No group", "Sales"}));
+  EXPECT_EQ(tree.Read("QEL22/GATES/GROUP.DB"), GroupRecords({" No group", "Sales"}));
 }
 
 TEST_F(Upgrade, ADirLineIsMovedOnlyWhenItsDirectoryStaysInTheNewGatesDirectory) {
@@ -253,15 +242,15 @@ TEST_F(Upgrade, WhatTheOldTreeLacksOrTheDiskCannotTakeEndsTheRunWithItsCode) {
     bool diskFills;
     int code;
   } cases[] = {
-      {"no QEL.INI", false, Records({" No group"}), false, 2},
+      {"no QEL.INI", false, GroupRecords({" No group"}), false, 2},
       {"a GROUP.DB shorter than one record", true, "short", false, 100},
-      {"a disk that fills up while PRIV.DB is copied", true, Records({" No group"}), true, 101},
+      {"a disk that fills up while PRIV.DB is copied", true, GroupRecords({" No group"}), true, 101},
   };
   for (const Case& c : cases) {
     fs::remove_all(tree.Host("QEL22"));
     fs::remove_all(tree.Host("QEL3"));
     PutOnTarget("QEL22/GATES/GROUP.DB", c.groupBytes, kOlderDate);
-    PutOnTarget("QEL22/GATES/PRIV.DB", Records({"", "a mailbox"}), kOlderDate);
+    PutOnTarget("QEL22/GATES/PRIV.DB", GroupRecords({"", "a mailbox"}), kOlderDate);
     if (c.qelIni) tree.Write("QEL22/QEL.INI", "[Administrator]\r\n");
     std::optional<plat::ScopedHostCall<decltype(plat::HostCalls::write)>> full;
     if (c.diskFills)
