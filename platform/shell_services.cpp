@@ -1,6 +1,7 @@
 #include "platform/shell_services.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -121,7 +122,8 @@ bool IsLinkName(const ShortString& file) {
 
 // The desktop shows pictures only; a program file's own icon has no host form.
 bool IsPicture(const std::string& hostPath) {
-  const std::string ext = std::filesystem::path(hostPath).extension().string();
+  std::string ext = std::filesystem::path(hostPath).extension().string();
+  for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return ext == ".png" || ext == ".svg" || ext == ".xpm";
 }
 
@@ -227,9 +229,11 @@ int EnterIntoSubmenu(const std::filesystem::path& entryFile) {
   // The desktop names an entry by its path below "Programs", "/" as "-".
   const std::string menu = folder.filename().string();
   const std::string id = menu + "-" + entryFile.filename().string();
-  const std::string directoryFile = "[Desktop Entry]\nType=Directory\nName=" + EntryString(menu) + "\n";
-  if (int e = WriteWholeFile(fs::path(DataHome()) / "desktop-directories" / (menu + ".directory"), directoryFile))
-    return e;
+  // A .directory file that is there already may have been dressed up by the site.
+  const fs::path directoryFile = fs::path(DataHome()) / "desktop-directories" / (menu + ".directory");
+  if (!fs::exists(directoryFile, ec))
+    if (int e = WriteWholeFile(directoryFile, "[Desktop Entry]\nType=Directory\nName=" + EntryString(menu) + "\n"))
+      return e;
   const fs::path mergeFile = fs::path(ConfigHome()) / "menus" / "applications-merged" / (menu + ".menu");
   std::vector<std::string> ids = ListedEntries(ReadHostFile(mergeFile));
   if (std::find(ids.begin(), ids.end(), id) == ids.end()) ids.push_back(id);

@@ -202,6 +202,13 @@ TEST(ShellServices, AFolderOfProgramsIsASubmenuThatKeepsItsOtherEntries) {
             std::string::npos)
       << menu;
   EXPECT_TRUE(tree.Exists("share/applications/QEL/QEL Engine.desktop"));
+  // A .directory file the site changed stays as it is.
+  const std::string dressedUp = "[Desktop Entry]\nType=Directory\nName=QEL\nIcon=qel-gateway\n";
+  tree.Write("share/desktop-directories/QEL.directory", dressedUp);
+  ShellLink engine;
+  engine.target = "C:\\QEL3\\QEL32.EXE";
+  ASSERT_EQ(SaveShellLink(folder + "\\QEL Engine.LNK", engine), kOk);
+  EXPECT_EQ(tree.Read("share/desktop-directories/QEL.directory"), dressedUp);
   for (const auto& file : std::filesystem::recursive_directory_iterator(tree.root()))
     EXPECT_FALSE(file.path().string().ends_with(".$$$")) << file.path();
 }
