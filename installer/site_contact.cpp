@@ -11,7 +11,7 @@ struct ContactKey {
   const char* key;
   SiteContactField field;
 };
-// The order in which the gateway's administrator program expects them.
+// In the order they are written.
 constexpr ContactKey kContactKeys[] = {
     {"Email", kEmail}, {"Company", kCompany}, {"Contact", kContact}, {"Tel", kTelephone}, {"Fax", kFax}};
 

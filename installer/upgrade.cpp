@@ -40,10 +40,13 @@ std::int64_t SizeOf(const ShortString& path) {
 
 // Copies a file of the old tree; a source that is not there, or a target
 // that cannot be made, is passed over. A copy that the disk could not take
-// whole (it got its date, but not all its bytes) is not left behind.
+// whole (it has the source's date, but not all its bytes) is not left
+// behind: a database cut short would pass for a good one.
 void CopyOldFile(const ShortString& source, const ShortString& target) {
   if (CopyFileKeepDate(source, target)) return;
-  if (SizeOf(target) < 0 || GetFileDate(target) != GetFileDate(source) || SizeOf(target) == SizeOf(source)) return;
+  const std::int64_t written = SizeOf(target);
+  const bool cutShort = written >= 0 && written != SizeOf(source) && GetFileDate(target) == GetFileDate(source);
+  if (!cutShort) return;
   plat::Win32().Delete(target);
   plat::ThrowIoError(plat::kWriteFault, "CopyFile(" + target.str() + ")");
 }

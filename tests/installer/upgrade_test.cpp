@@ -90,7 +90,7 @@ TEST_F(Upgrade, AWholeRunCarriesTheOldTreeOverAndEndsWithTheNewContact) {
                                   "",
                                   "[administrator]",
                                   "Name=Admin",
-                                  "pw=abc",
+                                  "  pw=abc",
                                   "[ccMail]",
                                   "Dir=c:\\qel22\\gates\\ccmail",
                                   "PW=not an administrator's",
