@@ -152,7 +152,8 @@ TEST(ShellServices, ALinkStartsItsProgramInItsDirectoryWithTheDriveMapOfTheInsta
   link.arguments = "INI=$HOME \"100% sure\" C:\\X";
   ASSERT_EQ(SaveShellLink("C:\\MENU\\QEL StartDeck.LNK", link), kOk);
 
-  const testing_support::DesktopEntry entry = testing_support::ReadDesktopEntry(tree.Host("MENU/QEL StartDeck.desktop"));
+  const testing_support::DesktopEntry entry =
+      testing_support::ReadDesktopEntry(tree.Host("MENU/QEL StartDeck.desktop"));
   EXPECT_EQ(entry.at("Name"), "QEL StartDeck");
   EXPECT_EQ(entry.at("Path"), tree.Host("QEL3"));
   EXPECT_FALSE(entry.contains("Icon"));  // a program file is no picture a desktop can show
@@ -181,12 +182,12 @@ TEST(ShellServices, AFolderOfProgramsIsASubmenuThatKeepsItsOtherEntries) {
              "<Filename>QEL-QEL Notes.desktop</Filename><Filename>QEL-QEL StartDeck.desktop</Filename>\n"
              "<Filename>QEL-R&amp;D.desktop</Filename></Include></Menu></Menu>\n");
   const ShortString folder = ShellFolderPath("Programs") + "\\QEL";
-  for (const char* program : {"LAUNCH", "QEL32"}) {
+  const std::pair<const char*, const char*> links[] = {{"QEL StartDeck", "C:\\QEL3\\LAUNCH.EXE"},
+                                                       {"QEL Engine", "C:\\QEL3\\QEL32.EXE"}};
+  for (const auto& [name, program] : links) {
     ShellLink link;
-    link.target = ShortString("C:\\QEL3\\") + program + ".EXE";
-    ASSERT_EQ(SaveShellLink(folder + (program == std::string("LAUNCH") ? "\\QEL StartDeck.LNK" : "\\QEL Engine.LNK"),
-                            link),
-              kOk);
+    link.target = program;
+    ASSERT_EQ(SaveShellLink(folder + "\\" + name + ".LNK", link), kOk);
   }
   EXPECT_EQ(tree.Read("share/applications/QEL/QEL Notes.desktop"), "an entry the site added");
   EXPECT_EQ(testing_support::ReadDesktopEntry(tree.Host("share/applications/QEL/QEL StartDeck.desktop")).at("Name"),
@@ -206,7 +207,7 @@ TEST(ShellServices, AFolderOfProgramsIsASubmenuThatKeepsItsOtherEntries) {
   const std::string dressedUp = "[Desktop Entry]\nType=Directory\nName=QEL\nIcon=qel-gateway\n";
   tree.Write("share/desktop-directories/QEL.directory", dressedUp);
   ShellLink engine;
-  engine.target = "C:\\QEL3\\QEL32.EXE";
+  engine.target = links[1].second;
   ASSERT_EQ(SaveShellLink(folder + "\\QEL Engine.LNK", engine), kOk);
   EXPECT_EQ(tree.Read("share/desktop-directories/QEL.directory"), dressedUp);
   for (const auto& file : std::filesystem::recursive_directory_iterator(tree.root()))
