@@ -30,7 +30,8 @@ struct ShellLink {
   ShortString arguments;         // its parameters, a command line split by the Win32 rules
   ShortString workingDirectory;  // DOS path; empty: none
   ShortString description;       // shown as the entry's comment
-  ShortString iconFile;          // DOS path of the icon's file, when setIcon
+  ShortString iconFile;          // DOS path of the icon's file, when setIcon: a picture
+                                 // (.png, .svg, .xpm); a program file gives no icon
   int iconIndex = 0;
   bool setIcon = false;
   int showCommand = 1;           // 1: normal window (the desktop shows every program so)
