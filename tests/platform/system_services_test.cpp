@@ -154,6 +154,7 @@ TEST(ShellServices, ALinkStartsItsProgramInItsDirectoryWithTheDriveMapOfTheInsta
 
   const testing_support::DesktopEntry entry =
       testing_support::ReadDesktopEntry(tree.Host("MENU/QEL StartDeck.desktop"));
+  EXPECT_EQ(testing_support::DesktopFileComplaints(tree.Host("MENU/QEL StartDeck.desktop")), "");
   EXPECT_EQ(entry.at("Name"), "QEL StartDeck");
   EXPECT_EQ(entry.at("Path"), tree.Host("QEL3"));
   EXPECT_FALSE(entry.contains("Icon"));  // a program file is no picture a desktop can show
