@@ -4,9 +4,12 @@
 #include "common/file_probe.h"
 #include "common/gateway_databases.h"
 #include "common/gemevar.h"
+#include "installer/create_icons.h"
 #include "installer/disk_copy.h"
 #include "installer/setupvar.h"
+#include "installer/site_contact.h"
 #include "installer/step_state.h"
+#include "installer/upgrade.h"
 #include "platform/file_services.h"
 #include "platform/io_error.h"
 #include "platform/message_box.h"
@@ -34,6 +37,8 @@ void PrepareTargetTree() {
   if (!Step1Rec.Upgrade || UpdateOnly) {
     CreateGatewayDatabases();
     CreateEmptyIniFile();
+  } else {
+    CarryOverOldInstallation();
   }
 }
 
@@ -57,6 +62,8 @@ RunEnd RunInstallation(InstallationUi& ui) {
   window.Installation().Fill();
   ui.Pause(1);
   ui.ReleaseCopyWindow();
+  WriteSiteContact();
+  CreateProgramItems();
   ui.Pause(3);
   ui.FocusMainWindow();
   ShowCompletion();

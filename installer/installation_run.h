@@ -1,7 +1,8 @@
 // The installation run, once the main window is up: the wizard, the target
-// tree, the copy of the disks, and the end. Its windows are behind
-// InstallationUi, so that the same run serves the desktop and an
-// unattended installation.
+// tree (a new one, or one carried over from v2.2x), the copy of the disks,
+// the site's contact details and the program items, and the end. Its
+// windows are behind InstallationUi, so that the same run serves the
+// desktop and an unattended installation.
 #pragma once
 
 #include "installer/installation_ui.h"
@@ -20,5 +21,6 @@ RunEnd RunInstallation(InstallationUi& ui);
 
 // The target tree before the copy: GATES\FILES, and for a new installation
 // or an update the databases that are missing and an empty QEL3.INI where
-// there is none, so that a QEL3.INI of the medium never replaces it.
+// there is none, so that a QEL3.INI of the medium never replaces it; for an
+// upgrade the old installation carried over (upgrade.h).
 void PrepareTargetTree();

@@ -38,6 +38,8 @@ constexpr char kUsage[] =
     "  QEL_DRIVES       the drive map, LETTER=HOSTDIR[:FLAGS];... (see the README)\n"
     "  QEL_UNATTENDED   1: message boxes go to standard error and take their default button\n"
     "  QT_QPA_PLATFORM  the Qt platform of the wizard (offscreen where there is no desktop)\n"
+    "  QEL_WINVER       3.x: a Program Manager group instead of the desktop's menu entries\n"
+    "  XDG_DATA_HOME, XDG_CONFIG_HOME  where the \"QEL\" submenu's entries and files go\n"
     "\n"
     "Exit status:\n"
     "  0        the installation or the update was completed\n"

@@ -1,14 +1,21 @@
 #include "platform/shell_services.h"
 
+#include <algorithm>
+#include <cctype>
+#include <climits>
 #include <cstdlib>
+#include <filesystem>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "platform/codepage.h"
 #include "platform/dos_error.h"
+#include "platform/drive_map.h"
 #include "platform/file_services.h"
 #include "platform/host_calls.h"
 #include "platform/io_error.h"
+#include "platform/process.h"
 #include "platform/text_file.h"
 
 namespace plat {
@@ -36,9 +43,18 @@ std::string ReadHostFile(const std::string& hostPath) {
   return text;
 }
 
+// The host path with every link and "." or ".." resolved; empty when it is not there.
+std::string RealHostPath(const std::string& hostPath) {
+  char resolved[PATH_MAX];
+  return Host().realpath(hostPath.c_str(), resolved) != nullptr ? std::string(resolved) : std::string();
+}
+
+std::string DataHome() { return XdgDir("XDG_DATA_HOME", ".local/share"); }
+std::string ConfigHome() { return XdgDir("XDG_CONFIG_HOME", ".config"); }
+
 // A folder of user-dirs.dirs (XDG_DESKTOP_DIR="$HOME/Desktop"), or the default.
 std::string UserDir(const std::string& key, const char* fallbackBelowHome) {
-  std::istringstream in(ReadHostFile(XdgDir("XDG_CONFIG_HOME", ".config") + "/user-dirs.dirs"));
+  std::istringstream in(ReadHostFile(ConfigHome() + "/user-dirs.dirs"));
   std::string line;
   while (std::getline(in, line)) {
     if (!line.starts_with(key + "=\"")) continue;
@@ -51,32 +67,69 @@ std::string UserDir(const std::string& key, const char* fallbackBelowHome) {
 }
 
 std::string HostFolderOf(std::string_view kind) {
-  if (kind == "Programs") return XdgDir("XDG_DATA_HOME", ".local/share") + "/applications";
+  if (kind == "Programs") return DataHome() + "/applications";
   if (kind == "Desktop") return UserDir("XDG_DESKTOP_DIR", "Desktop");
   if (kind == "Templates") return UserDir("XDG_TEMPLATES_DIR", "Templates");
-  if (kind == "Startup") return XdgDir("XDG_CONFIG_HOME", ".config") + "/autostart";
-  if (kind == "Fonts") return XdgDir("XDG_DATA_HOME", ".local/share") + "/fonts";
+  if (kind == "Startup") return ConfigHome() + "/autostart";
+  if (kind == "Fonts") return DataHome() + "/fonts";
   return {};
 }
 
-// A value of a desktop entry's Exec key: quoted, with the reserved
-// characters escaped, so that the desktop starts exactly this program.
-std::string ExecArgument(const std::string& word) {
-  std::string quoted = "\"";
-  for (char c : word) {
-    if (c == '"' || c == '`' || c == '$' || c == '\\') quoted.push_back('\\');
-    if (c == '%') quoted.push_back('%');
-    quoted.push_back(c);
+std::string Utf8(std::string_view ansi) { return ToUtf8(CodePage::kAnsi1252, ansi); }
+
+// A value of the desktop entry format's string type. Readers undo these
+// escapes first, before anything else looks at the value.
+std::string EntryString(std::string_view utf8) {
+  std::string escaped;
+  for (char c : utf8) {
+    switch (c) {
+      case '\\': escaped += "\\\\"; break;
+      case '\n': escaped += "\\n"; break;
+      case '\r': escaped += "\\r"; break;
+      case '\t': escaped += "\\t"; break;
+      default: escaped.push_back(c);
+    }
   }
-  return quoted + "\"";
+  // Blanks around a value are dropped by readers; a leading one is kept so.
+  if (escaped.starts_with(' ')) escaped.replace(0, 1, "\\s");
+  return escaped;
 }
 
-// A plain value of a desktop entry: no line breaks.
-std::string EntryValue(const ShortString& text) {
-  std::string utf8 = ToUtf8(CodePage::kAnsi1252, text.view());
-  for (char& c : utf8)
-    if (c == '\r' || c == '\n') c = ' ';
-  return utf8;
+// One argument of an Exec line, before the string escapes: quoted when it
+// holds a character the format reserves, '"', '`', '$' and '\' escaped
+// inside the quotes, and '%' doubled everywhere, since a lone one starts a
+// field code that the desktop would replace.
+std::string ExecWord(std::string_view utf8) {
+  constexpr std::string_view kReserved = " \t\n\"'\\><~|&;$*?#()`";
+  std::string word;
+  for (char c : utf8) {
+    if (c == '"' || c == '`' || c == '$' || c == '\\') word.push_back('\\');
+    word.push_back(c);
+    if (c == '%') word.push_back('%');
+  }
+  if (!utf8.empty() && utf8.find_first_of(kReserved) == std::string_view::npos) return word;
+  return "\"" + word + "\"";
+}
+
+// The drive map of this program as QEL_DRIVES would give it, every root
+// absolute, so that a program started elsewhere sees the same drives.
+std::string DriveMapOfThisProgram() {
+  std::string map;
+  for (char letter = 'A'; letter <= 'Z'; ++letter) {
+    const Drive* drive = FindDrive(letter);
+    if (drive == nullptr) continue;
+    std::string flags;
+    if (drive->readOnly) flags += ",ro";
+    if (drive->notReady) flags += ",notready";
+    if (drive->casePolicy == CasePolicy::kUpper) flags += ",upper";
+    // A root that holds ":" needs a flag after it, or its own tail could be
+    // read as the flags.
+    if (flags.empty() && drive->hostRoot.find(':') != std::string::npos) flags = ",mixed";
+    if (!map.empty()) map += ';';
+    map += std::string(1, letter) + "=" + drive->hostRoot;
+    if (!flags.empty()) map += ":" + flags.substr(1);
+  }
+  return map;
 }
 
 bool IsLinkName(const ShortString& file) {
@@ -84,6 +137,123 @@ bool IsLinkName(const ShortString& file) {
   std::string ext = file.substr(file.size() - 4).str();
   for (char& c : ext) c = static_cast<char>(UpperCase(CodePage::kAnsi1252, static_cast<std::uint8_t>(c)));
   return ext == ".LNK";
+}
+
+// The desktop shows pictures only; a program file's own icon has no host form.
+bool IsPicture(const std::string& hostPath) {
+  std::string ext = std::filesystem::path(hostPath).extension().string();
+  for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return ext == ".png" || ext == ".svg" || ext == ".xpm";
+}
+
+// The DOS name of a host path; false when no drive holds it, or when it is
+// too long to be named whole.
+bool DosNameOf(const std::string& host, ShortString& dos) {
+  return Win32().DosPathOfHost(host, dos) && dos.size() < ShortString::kMaxLength;
+}
+
+int MakeHostDirectories(const std::filesystem::path& host) {
+  ShortString dos;
+  if (!DosNameOf(host.string(), dos)) return kPathNotFound;
+  if (Win32().Exists(dos)) return kOk;
+  if (host.has_parent_path() && host.parent_path() != host)
+    if (int e = MakeHostDirectories(host.parent_path())) return e;
+  return Win32().MakeDirectory(dos);
+}
+
+// Writes a whole host file under a temporary name and puts it in place in
+// one step, so that a desktop watching the folder never reads half of it.
+int WriteWholeFile(const std::filesystem::path& host, const std::string& content) {
+  if (int e = MakeHostDirectories(host.parent_path())) return e;
+  ShortString dos, temporary;
+  if (!DosNameOf(host.string(), dos) || !DosNameOf(host.string() + ".$$$", temporary)) return kPathNotFound;
+  TextFile file(Win32());
+  if (int e = file.Rewrite(temporary)) return e;
+  try {
+    file.Write(content);
+    file.Close();
+  } catch (const RuntimeIoError& error) {
+    Win32().Delete(temporary);
+    return error.code();
+  }
+  const int replaced = Win32().Replace(temporary, dos);
+  if (replaced != kOk) Win32().Delete(temporary);
+  return replaced;
+}
+
+std::string Xml(std::string_view text) {
+  std::string escaped;
+  for (char c : text) {
+    switch (c) {
+      case '&': escaped += "&amp;"; break;
+      case '<': escaped += "&lt;"; break;
+      case '>': escaped += "&gt;"; break;
+      default: escaped.push_back(c);
+    }
+  }
+  return escaped;
+}
+
+std::string FromXml(std::string text) {
+  static constexpr std::pair<std::string_view, char> kEntities[] = {
+      {"&lt;", '<'}, {"&gt;", '>'}, {"&quot;", '"'}, {"&apos;", '\''}, {"&amp;", '&'}};
+  for (const auto& [entity, c] : kEntities)
+    for (std::size_t at; (at = text.find(entity)) != std::string::npos;) text.replace(at, entity.size(), 1, c);
+  return text;
+}
+
+// The desktop entries a merge file of ours lists, in its order.
+std::vector<std::string> ListedEntries(const std::string& mergeFile) {
+  std::vector<std::string> ids;
+  constexpr std::string_view kOpen = "<Filename>", kClose = "</Filename>";
+  for (std::size_t at = mergeFile.find(kOpen); at != std::string::npos; at = mergeFile.find(kOpen, at)) {
+    at += kOpen.size();
+    const std::size_t end = mergeFile.find(kClose, at);
+    if (end == std::string::npos) break;
+    std::string id = FromXml(mergeFile.substr(at, end - at));
+    if (std::find(ids.begin(), ids.end(), id) == ids.end()) ids.push_back(std::move(id));
+  }
+  return ids;
+}
+
+std::string MergeFile(const std::string& menu, const std::vector<std::string>& ids) {
+  // The same list includes the entries and, in the layout, keeps their order.
+  std::string listed;
+  for (const std::string& id : ids) listed += "      <Filename>" + Xml(id) + "</Filename>\n";
+  return "<!DOCTYPE Menu PUBLIC \"-//freedesktop//DTD Menu 1.0//EN\"\n"
+         " \"http://www.freedesktop.org/standards/menu-spec/1.0/menu.dtd\">\n"
+         "<Menu>\n"
+         "  <Name>Applications</Name>\n"
+         "  <Menu>\n"
+         "    <Name>" + Xml(menu) + "</Name>\n"
+         "    <Directory>" + Xml(menu) + ".directory</Directory>\n"
+         "    <Include>\n" + listed + "    </Include>\n"
+         "    <Layout>\n" + listed + "      <Merge type=\"all\"/>\n    </Layout>\n"
+         "  </Menu>\n"
+         "</Menu>\n";
+}
+
+// Enters the entry file into the submenu of its folder when that folder
+// lies directly in "Programs"; other places have no submenu.
+int EnterIntoSubmenu(const std::filesystem::path& entryFile) {
+  namespace fs = std::filesystem;
+  const std::string folderPath = RealHostPath(entryFile.parent_path().string());
+  const std::string programs = RealHostPath(HostFolderOf("Programs"));
+  if (folderPath.empty() || programs.empty() || fs::path(folderPath).parent_path() != fs::path(programs)) return kOk;
+  const fs::path folder(folderPath);
+  // The desktop names an entry by its path below "Programs", "/" as "-".
+  const std::string menu = folder.filename().string();
+  const std::string id = menu + "-" + entryFile.filename().string();
+  // A .directory file that is there already may have been dressed up by the site.
+  const fs::path directoryFile = fs::path(DataHome()) / "desktop-directories" / (menu + ".directory");
+  struct stat st {};
+  if (Host().stat(directoryFile.c_str(), &st) != 0)
+    if (int e = WriteWholeFile(directoryFile, "[Desktop Entry]\nType=Directory\nName=" + EntryString(menu) + "\n"))
+      return e;
+  const fs::path mergeFile = fs::path(ConfigHome()) / "menus" / "applications-merged" / (menu + ".menu");
+  std::vector<std::string> ids = ListedEntries(ReadHostFile(mergeFile.string()));
+  if (std::find(ids.begin(), ids.end(), id) == ids.end()) ids.push_back(id);
+  return WriteWholeFile(mergeFile, MergeFile(menu, ids));
 }
 
 }  // namespace
@@ -98,34 +268,25 @@ ShortString ShellFolderPath(std::string_view kind) {
 int SaveShellLink(const ShortString& linkFile, const ShellLink& link) {
   ShortString entryFile = linkFile;
   if (IsLinkName(entryFile)) entryFile.truncate(entryFile.size() - 4);
-  const std::size_t nameStart = entryFile.view().find_last_of("\\/:") + 1;
-  const ShortString name = entryFile.substr(nameStart);
+  const ShortString name = entryFile.substr(entryFile.view().find_last_of("\\/:") + 1);
   entryFile += ".desktop";
-
-  std::string target, iconFile, workDir;
+  std::string hostEntryFile, target, iconFile, workDir;
+  if (int e = Win32().HostPath(entryFile, hostEntryFile)) return e;
   if (int e = Win32().HostPath(link.target, target)) return e;
-  std::ostringstream entry;
-  entry << "[Desktop Entry]\n";
-  entry << "Type=Application\n";
-  entry << "Name=" << EntryValue(name) << "\n";
-  if (!link.description.empty()) entry << "Comment=" << EntryValue(link.description) << "\n";
-  entry << "Exec=" << ExecArgument(target);
-  if (!link.arguments.empty()) entry << " " << ExecArgument(EntryValue(link.arguments));
-  entry << "\n";
-  if (!link.workingDirectory.empty() && Win32().HostPath(link.workingDirectory, workDir) == kOk)
-    entry << "Path=" << workDir << "\n";
-  if (link.setIcon && Win32().HostPath(link.iconFile, iconFile) == kOk) entry << "Icon=" << iconFile << "\n";
-  entry << "Terminal=false\n";
 
-  TextFile file(Win32());
-  if (int e = file.Rewrite(entryFile)) return e;
-  try {
-    file.Write(entry.str());
-    file.Close();
-  } catch (const RuntimeIoError& error) {
-    return error.code();
-  }
-  return kOk;
+  std::string exec = "env " + ExecWord("QEL_DRIVES=" + DriveMapOfThisProgram()) + " " + ExecWord(target);
+  for (const std::string& argument : SplitCommandLine(link.arguments.view())) exec += " " + ExecWord(Utf8(argument));
+  std::string entry = "[Desktop Entry]\nType=Application\n";
+  entry += "Name=" + EntryString(Utf8(name)) + "\n";
+  if (!link.description.empty()) entry += "Comment=" + EntryString(Utf8(link.description)) + "\n";
+  entry += "Exec=" + EntryString(exec) + "\n";
+  if (!link.workingDirectory.empty() && Win32().HostPath(link.workingDirectory, workDir) == kOk)
+    entry += "Path=" + EntryString(workDir) + "\n";
+  if (link.setIcon && Win32().HostPath(link.iconFile, iconFile) == kOk && IsPicture(iconFile))
+    entry += "Icon=" + EntryString(iconFile) + "\n";
+  entry += "Terminal=false\n";
+  if (int e = WriteWholeFile(hostEntryFile, entry)) return e;
+  return EnterIntoSubmenu(hostEntryFile);
 }
 
 }  // namespace plat

@@ -4,7 +4,14 @@
 //    "Fonts" the XDG fonts folder; kinds the host has no place for are empty;
 //  - shell links are written in the host shell's own format, a freedesktop
 //    desktop entry (".desktop" in place of ".LNK"), so that the installed
-//    programs appear in the desktop's menus.
+//    programs appear in the desktop's menus. The entry starts its program
+//    with the drive map of the program that saved it, so that the program
+//    sees the same drives however the desktop was started;
+//  - a folder of links in "Programs" is a submenu of the desktop's
+//    application menu, as the freedesktop menu format has it: a .directory
+//    file in $XDG_DATA_HOME/desktop-directories names it, and a merge file
+//    in $XDG_CONFIG_HOME/menus/applications-merged lists its entries in the
+//    order they were first saved.
 // Paths are Win32 (ANSI) DOS paths.
 #pragma once
 
@@ -20,17 +27,20 @@ ShortString ShellFolderPath(std::string_view kind);
 
 struct ShellLink {
   ShortString target;            // the program (DOS path)
-  ShortString arguments;         // its parameters
+  ShortString arguments;         // its parameters, a command line split by the Win32 rules
   ShortString workingDirectory;  // DOS path; empty: none
   ShortString description;       // shown as the entry's comment
-  ShortString iconFile;          // DOS path of the icon's file, when setIcon
+  ShortString iconFile;          // DOS path of the icon's file, when setIcon: a picture
+                                 // (.png, .svg, .xpm); a program file gives no icon
   int iconIndex = 0;
   bool setIcon = false;
   int showCommand = 1;           // 1: normal window (the desktop shows every program so)
 };
 
 // Saves the link under linkFile (a DOS path ending in .LNK, written as
-// .desktop). Returns 0 or the DOS code of the failure.
+// .desktop); an existing link of that name is replaced. A link in a folder
+// of "Programs" also enters that folder's submenu, which keeps the entries
+// it listed before. Returns 0 or the DOS code of the failure.
 int SaveShellLink(const ShortString& linkFile, const ShellLink& link);
 
 }  // namespace plat

@@ -243,12 +243,14 @@ TEST_F(Forms, TheDiskPromptTakesAPath) {
 TEST_F(Forms, AWholeInstallationThroughTheWindows) {
   PutDiskDirectories();
   PutOnMedium("DISK1/SETUP.EXE", "setup");
+  PutOnMedium("DISK6/LAUNCH.EXE", "launcher");
   StartFrom("D:\\DISK1");
   FinishTheWizard();
   EXPECT_EQ(RunInstaller(), 0);
   EXPECT_TRUE(user.AllDone());
   EXPECT_EQ(BoxTexts(boxes), std::vector<std::string>{kCompleted});
-  EXPECT_EQ(tree.Read("QEL3/QEL3.INI"), "");
+  EXPECT_EQ(tree.Read("QEL3/QEL3.INI"), "[RegInfo]\r\nEmail=\r\nCompany=Example Ltd\r\nContact=\r\nTel=\r\nFax=\r\n");
+  EXPECT_TRUE(tree.Exists("share/applications/QEL/QEL StartDeck.desktop"));
   for (int n = 1; n <= 7; ++n) EXPECT_TRUE(tree.Exists("QEL3/FILE" + std::to_string(n) + ".DAT")) << n;
   EXPECT_TRUE(tree.Exists("QEL3/GATES/GROUP.DB"));
   EXPECT_EQ(main->CopyFiles(), nullptr);  // closed before the end

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include "common/gemevar.h"
+#include "common/group_record.h"
 #include "installer/setupvar.h"
 #include "installer/startup.h"
 #include "installer/step_state.h"
@@ -82,6 +83,18 @@ void InstallerTest::PutDiskDirectories() const {
 void InstallerTest::StartFrom(const char* sourceDir) const {
   ScanParameters({"ZQX", "V30", sourceDir});
   FindDiskLayout();
+}
+
+std::string GroupRecords(const std::vector<std::string>& groupNames) {
+  std::string bytes;
+  for (std::size_t i = 0; i < groupNames.size(); ++i) {
+    GroupRecord record;
+    record.SetInteger(0, 4, static_cast<std::int32_t>(i));
+    record.SetText(kGroupNameOffset, kGroupNameSize, groupNames[i]);
+    record.SetText(100, 20, "kept as it was");
+    bytes.append(reinterpret_cast<const char*>(record.bytes.data()), record.bytes.size());
+  }
+  return bytes;
 }
 
 std::vector<std::string> BoxTexts(const testing_support::ScriptedMessageBoxes& boxes) {

@@ -13,6 +13,7 @@
 #include "installer/installation_ui.h"
 #include "platform/dos_time.h"
 #include "tests/support/dos_tree.h"
+#include "tests/support/scoped_env.h"
 #include "tests/support/scripted_ui.h"
 
 namespace installer_test {
@@ -97,9 +98,17 @@ class InstallerTest : public ::testing::Test {
   void StartFrom(const char* sourceDir) const;
 
   testing_support::DosTree tree{"D=%ROOT%/MEDIUM:ro"};
+  // The desktop's menus, which a full run adds to, lie in the tree.
+  testing_support::ScopedEnv dataHome{"XDG_DATA_HOME", tree.Host("share").c_str()};
+  testing_support::ScopedEnv configHome{"XDG_CONFIG_HOME", tree.Host("config").c_str()};
+  testing_support::ScopedEnv windowsVersion{"QEL_WINVER", nullptr};
   testing_support::ScriptedMessageBoxes boxes;
   testing_support::ScriptedUi uiSeams;  // beeps
 };
+
+// A file of group records as GROUP.DB and PRIV.DB hold them: one record per
+// name, numbered, with some bytes of their own besides.
+std::string GroupRecords(const std::vector<std::string>& groupNames);
 
 // Texts of the recorded boxes as "caption: text".
 std::vector<std::string> BoxTexts(const testing_support::ScriptedMessageBoxes& boxes);

@@ -32,6 +32,7 @@ class Run : public InstallerTest {
     for (int n = 2; n <= 7; ++n) PutOnMedium("ALL/DISK." + std::to_string(n), "label");
     PutOnMedium("ALL/QEL3.INI", "[Medium]\r\nOld=1\r\n");  // older than any run
     PutOnMedium("ALL/QELSORT.EXE", "sorter");
+    PutOnMedium("ALL/LAUNCH.EXE", "launcher");
     PutOnMedium("ALL/TOOLS/NEW.TXT", "newer on the medium");
     StartFrom("D:\\ALL");
     ui.wizard = [] { return ValidateDirectoryPage({"C:\\QEL3", false, ""}) && CheckTargetDrive(); };
@@ -41,14 +42,21 @@ class Run : public InstallerTest {
 
 }  // namespace
 
-TEST_F(Run, ANewInstallationGetsItsTreeDatabasesAndAnEmptyConfiguration) {
+TEST_F(Run, ANewInstallationGetsItsTreeDatabasesAndTheSiteContact) {
+  ui.wizard = [] {
+    StoreSiteContact({"Example Ltd", "Ann Smith", "+44 1", "", "ann@example.com"});
+    return ValidateDirectoryPage({"C:\\QEL3", false, ""});
+  };
   EXPECT_EQ(RunInstallation(ui), RunEnd::kCompleted);
-  EXPECT_EQ(tree.Read("QEL3/QEL3.INI"), "");  // made before the copy, newer than the medium's
+  // Made empty before the copy (newer than the medium's), then given the contact.
+  EXPECT_EQ(tree.Read("QEL3/QEL3.INI"),
+            "[RegInfo]\r\nEmail=ann@example.com\r\nCompany=Example Ltd\r\nContact=Ann Smith\r\nTel=+44 1\r\nFax=\r\n");
   for (const char* database : {"GATES/GROUP.DB", "GATES/PRIV.DB", "GATES/PRIV.INT", "GATES/PRIV.QEL"})
     EXPECT_TRUE(tree.Exists(std::string("QEL3/") + database)) << database;
   EXPECT_TRUE(std::filesystem::is_directory(tree.Host("QEL3/GATES/FILES")));
   EXPECT_EQ(tree.Read("QEL3/QELSORT.EXE"), "sorter");
   EXPECT_EQ(tree.Read("QEL3/TOOLS/NEW.TXT"), "newer on the medium");
+  EXPECT_TRUE(tree.Exists("share/applications/QEL/QEL StartDeck.desktop"));
   EXPECT_EQ(BoxTexts(boxes), std::vector<std::string>{kCompleted});
   EXPECT_EQ(ui.pauses, (std::vector<std::uint16_t>{1, 3}));
   EXPECT_EQ(ui.window.thisDisk.Progress(), ui.window.thisDisk.MaxValue());
@@ -81,6 +89,7 @@ TEST_F(Run, AnUpdateCopiesNewerFilesAndLeavesTheConfiguration) {
   EXPECT_EQ(texts[1], kCompleted);
   EXPECT_TRUE(ui.pauses.empty());
   EXPECT_EQ(ui.focused, 0);
+  EXPECT_FALSE(tree.Exists("share/applications")) << "program items in an update";
 }
 
 TEST_F(Run, ACancelledRunEndsWithoutAWord) {
@@ -112,6 +121,7 @@ TEST_F(Run, ACancelledRunEndsWithoutAWord) {
     EXPECT_EQ(BoxTexts(boxes).size(), c.update ? 1u : 0u) << c.what;  // the question only
     EXPECT_EQ(tree.Exists("QEL3"), !c.cancelWizard || c.update) << c.what;
     EXPECT_FALSE(tree.Exists("QEL3/QELSORT.EXE")) << c.what;
+    EXPECT_FALSE(tree.Exists("share/applications")) << c.what;
     EXPECT_EQ(ui.released, c.cancelWizard ? 0 : 1) << c.what;
     CancelRequested = false;
   }

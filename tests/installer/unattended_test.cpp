@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -18,7 +19,9 @@
 #include "common/canonical.h"
 #include "platform/dos_time.h"
 #include "platform/file_services.h"
+#include "tests/installer/installer_fixture.h"
 #include "tests/support/child_process.h"
+#include "tests/support/desktop_entry.h"
 #include "tests/support/dos_tree.h"
 #include "tests/support/scoped_env.h"
 #include "tests/support/x_display.h"
@@ -91,19 +94,24 @@ class Unattended : public ::testing::Test {
 
   // The installed tree holds exactly the medium's files of the disk
   // directories given (relative to the medium), without label files, and
-  // the gateway's own; each copy with its medium's bytes and time stamp.
-  void ExpectInstalledFrom(const std::vector<std::string>& disks) const {
+  // the gateway's own (each with its bytes, where given); each copy with
+  // its medium's bytes and time stamp.
+  void ExpectInstalledFrom(const std::vector<std::string>& disks,
+                           const std::map<std::string, std::optional<std::string>>& own) const {
     const fs::path target = tree.Host("TARGET/QEL3");
     std::map<std::string, fs::path> expected;
     for (const std::string& disk : disks)
       for (const auto& [relative, path] : FilesBelow(fs::path(medium_) / disk))
         if (!Normalized(path.filename().string()).contains("DISK.")) expected[relative] = path;
     ASSERT_FALSE(expected.empty());
-    const std::set<std::string> own = {"QEL3.INI", "GATES/GROUP.DB", "GATES/PRIV.DB", "GATES/PRIV.INT",
-                                       "GATES/PRIV.QEL"};
     const std::map<std::string, fs::path> installed = FilesBelow(target);
     for (const auto& [relative, path] : installed) {
-      if (own.contains(relative)) continue;
+      if (const auto file = own.find(relative); file != own.end()) {
+        if (file->second) {
+          EXPECT_EQ(ReadHost(path), *file->second) << relative;
+        }
+        continue;
+      }
       const auto medium = expected.find(relative);
       if (medium == expected.end()) {
         ADD_FAILURE() << "installed, but not from the medium: " << relative;
@@ -115,16 +123,37 @@ class Unattended : public ::testing::Test {
       EXPECT_EQ(Executable(path), Executable(medium->second) || plat::IsProgramName(relative)) << relative;
     }
     for (const auto& [relative, path] : expected) EXPECT_TRUE(installed.contains(relative)) << "missing: " << relative;
-    for (const std::string& file : own) EXPECT_TRUE(installed.contains(file)) << "missing: " << file;
-    EXPECT_EQ(ReadHost(target / "QEL3.INI"), "");
+    for (const auto& [file, bytes] : own) EXPECT_TRUE(installed.contains(file)) << "missing: " << file;
     EXPECT_EQ(fs::file_size(target / "GATES/GROUP.DB"), 1281u);
     EXPECT_TRUE(fs::is_directory(target / "GATES/FILES"));
     for (const char* program : {"SETUP.EXE", "INSTL32.EXE", "QELSORT.EXE", "QELWSORT.EXE", "PRIVRESET.EXE",
                                 "QELCMD.EXE", "SCANNER/clamav-viruscmd.sh"})
       EXPECT_TRUE(Executable(target / program)) << program;
   }
+  // The gateway's own files of a new installation: the databases made now
+  // and QEL3.INI with the site's contact.
+  static std::map<std::string, std::optional<std::string>> NewGatewayFiles(const std::string& configuration) {
+    return {{"QEL3.INI", configuration},
+            {"GATES/GROUP.DB", std::nullopt},
+            {"GATES/PRIV.DB", std::nullopt},
+            {"GATES/PRIV.INT", std::nullopt},
+            {"GATES/PRIV.QEL", std::nullopt}};
+  }
+  // The one menu entry of the medium's programs, valid.
+  void ExpectTheLauncherInTheMenu() const {
+    std::set<std::string> entries;
+    for (const fs::directory_entry& file : fs::directory_iterator(tree.Host("share/applications/QEL")))
+      entries.insert(file.path().filename().string());
+    EXPECT_EQ(entries, std::set<std::string>{"QEL StartDeck.desktop"});
+    const std::string entry = tree.Host("share/applications/QEL/QEL StartDeck.desktop");
+    EXPECT_EQ(testing_support::DesktopFileComplaints(entry), "");
+    EXPECT_EQ(testing_support::ReadDesktopEntry(entry).at("Path"), tree.Host("TARGET/QEL3"));
+  }
 
   DosTree tree;
+  // The desktop's menus lie in the tree.
+  ScopedEnv dataHome{"XDG_DATA_HOME", tree.Host("share").c_str()};
+  ScopedEnv configHome{"XDG_CONFIG_HOME", tree.Host("config").c_str()};
   ScopedEnv unattended{"QEL_UNATTENDED", "1"};
   ScopedEnv offscreen{"QT_QPA_PLATFORM", "offscreen"};
 
@@ -148,7 +177,9 @@ TEST_F(Unattended, SetupInstallsANewGatewayFromTheDiskDirectories) {
     if (line.starts_with("Disk ")) {
       EXPECT_TRUE(std::regex_match(line, progress)) << line;
     }
-  ExpectInstalledFrom({"DISK1", "DISK2", "DISK3", "DISK4", "DISK5", "DISK6", "DISK7"});
+  ExpectInstalledFrom({"DISK1", "DISK2", "DISK3", "DISK4", "DISK5", "DISK6", "DISK7"},
+                      NewGatewayFiles("[RegInfo]\r\nEmail=\r\nCompany=Example Ltd\r\nContact=\r\nTel=\r\nFax=\r\n"));
+  ExpectTheLauncherInTheMenu();
 }
 
 class UnattendedSingle : public Unattended {
@@ -175,7 +206,7 @@ TEST_F(UnattendedSingle, SetupInstallsFromOneDirectoryWithAnAnswerFileBesideIt) 
   const ProgramRun run = Run("setup", {"D:\\", "/ANSWERS=ANSWERS.INI"});
   EXPECT_EQ(run.exitCode, 0) << run.output;
   EXPECT_TRUE(Holds(run.output, "Disk 1 of 1: 100% (installation 100%)")) << run.output;
-  ExpectInstalledFrom({"."});
+  ExpectInstalledFrom({"."}, NewGatewayFiles("[RegInfo]\r\nEmail=\r\nCompany=\r\nContact=\r\nTel=\r\nFax=\r\n"));
 }
 
 TEST_F(Unattended, AnUpdateCopiesWhatIsNewerAndLeavesTheConfiguration) {
@@ -193,6 +224,54 @@ TEST_F(Unattended, AnUpdateCopiesWhatIsNewerAndLeavesTheConfiguration) {
   EXPECT_EQ(tree.Read("TARGET/QEL3/QELSORT.EXE"), ReadHost(QEL_MEDIUM "/DISK2/QELSORT.EXE"));
   EXPECT_EQ(tree.Read("TARGET/QEL3/README.TXT"), "the site's notes, newer than the medium");
   EXPECT_TRUE(tree.Exists("TARGET/QEL3/GATES/PRIV.DB"));
+}
+
+TEST_F(Unattended, AnUpgradeCarriesAVersionTwoInstallationOverIntoTheNewTree) {
+  const std::string groups = installer_test::GroupRecords({" No group"});
+  const std::string mailboxes = installer_test::GroupRecords({"", "a mailbox"});
+  const std::map<std::string, std::string> old = {
+      {"QEL.INI",
+       "[Administrator]\r\nName=Admin\r\nPW=secret!\r\n[ccMail]\r\nGATENAME=ccmail.local\r\n"
+       "Dir=e:\\qel22\\gates\\ccmail\r\n[RegInfo]\r\nCompany=Old Ltd\r\n"},
+      {"SYSTEMS", "uucp1\r\nuucp2\r\n"},
+      {"GATES/GROUP.DB", groups},
+      {"GATES/PRIV.DB", mailboxes},
+      {"GATES/PRIV.INT", std::string(256, 'i')},
+      {"GATES/PRIV.QEL", std::string(256, 'q')},
+      {"GATES/QEL.ADR", "addresses"},
+      {"GATES/CCMAIL/DIR_SYNC.TXT", "directory synchronisation"},
+      {"GATES/CCMAIL/PO.MAP", "post offices"},
+      {"GATES/CCMAIL/IN/M0000001.MSG", "a message the old gate left"},
+  };
+  for (const auto& [file, bytes] : old) {
+    tree.Write("TARGET/QEL22/" + file, bytes);
+    SetHostStamp(tree.Host("TARGET/QEL22/" + file), kOldDate);
+  }
+  WriteAnswers("[Wizard]\r\nTargetDir=E:\\QEL3\r\nUpgrade=1\r\nOldDir=e:\\qel22\r\n[RegInfo]\r\nCompany=New Ltd\r\n");
+  const ProgramRun run = Run("setup", {"/ANSWERS=C:\\ANSWERS.INI"}, QEL_MEDIUM "/DISK1");
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_TRUE(Holds(run.output, "Installation: The installation has now been completed!")) << run.output;
+
+  ExpectInstalledFrom({"DISK1", "DISK2", "DISK3", "DISK4", "DISK5", "DISK6", "DISK7"},
+                      {{"QEL3.INI",
+                        "[Administrator]\r\nName=Admin\r\nPW=c2VjcmV0IQ\r\nFirstRun=ON\r\n\r\n"
+                        "[ccMail]\r\nGATENAME=ccmail.local\r\nDir=E:\\QEL3\\GATES\\CCMAIL\r\n\r\n"
+                        "[UUCP]\r\nSystems=uucp1\r\n\r\n"
+                        "[RegInfo]\r\nEmail=\r\nCompany=New Ltd\r\nContact=\r\nTel=\r\nFax=\r\n"},
+                       {"GATES/GROUP.DB", installer_test::GroupRecords({" Default Group"})},
+                       {"GATES/PRIV.DB", mailboxes},
+                       {"GATES/PRIV.INT", old.at("GATES/PRIV.INT")},
+                       {"GATES/PRIV.QEL", old.at("GATES/PRIV.QEL")},
+                       {"GATES/MSMAIL/QEL.ADR", "addresses"},
+                       {"GATES/CCMAIL/DIR_SYNC.TXT", "directory synchronisation"},
+                       {"GATES/CCMAIL/PO.MAP", "post offices"}});
+  for (const char* copy : {"GATES/PRIV.DB", "GATES/MSMAIL/QEL.ADR", "GATES/CCMAIL/PO.MAP"})
+    EXPECT_EQ(DosStampOf(tree.Host(std::string("TARGET/QEL3/") + copy)), kOldDate) << copy;
+  for (const char* made : {"GATES/CCMAIL/IN", "GATES/CCMAIL/OUT"})
+    EXPECT_TRUE(fs::is_directory(tree.Host(std::string("TARGET/QEL3/") + made))) << made;
+  ExpectTheLauncherInTheMenu();
+  // The old installation is only read.
+  for (const auto& [file, bytes] : old) EXPECT_EQ(tree.Read("TARGET/QEL22/" + file), bytes) << file;
 }
 
 TEST_F(Unattended, ARefusedAnswerEndsItBeforeAnythingIsWritten) {

@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -14,6 +16,7 @@
 #include "platform/ui_services.h"
 #include "platform/windows_system.h"
 #include "tests/support/await_lines.h"
+#include "tests/support/desktop_entry.h"
 #include "tests/support/dos_tree.h"
 #include "tests/support/scoped_env.h"
 #include "tests/support/scripted_ui.h"
@@ -137,22 +140,117 @@ TEST(ShellServices, FoldersFollowTheXdgPlaces) {
   EXPECT_EQ(ShellFolderPath("NetHood"), "");
 }
 
-TEST(ShellServices, LinksAreDesktopEntries) {
-  DosTree tree;
-  tree.Write("QEL3/LAUNCH.EXE", "");
-  tree.MakeDir("MENU/QEL");
+namespace {
+
+// A temporary host directory whose name holds what a desktop entry must
+// quote or escape, as TMPDIR for the trees made meanwhile.
+class OddTemporaryDirectory {
+ public:
+  OddTemporaryDirectory() {
+    std::string scratch = (std::filesystem::temp_directory_path() / "qelodd.XXXXXX").string();
+    if (::mkdtemp(scratch.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+    scratch_ = scratch;
+    odd_ = scratch_ / "a b \"q\" 'a' 100% $HOME \\z `x` :c";
+    std::filesystem::create_directory(odd_);
+    tmpdir_.emplace("TMPDIR", odd_.c_str());
+  }
+  ~OddTemporaryDirectory() {
+    tmpdir_.reset();
+    std::filesystem::remove_all(scratch_);
+  }
+
+ private:
+  std::filesystem::path scratch_, odd_;
+  std::optional<ScopedEnv> tmpdir_;
+};
+
+// The XDG places of a desktop, inside the tree.
+struct TreeDesktop {
+  explicit TreeDesktop(const DosTree& tree)
+      : data("XDG_DATA_HOME", tree.Host("share").c_str()), config("XDG_CONFIG_HOME", tree.Host("config").c_str()) {}
+  ScopedEnv data, config;
+};
+
+}  // namespace
+
+TEST(ShellServices, ALinkStartsItsProgramInItsDirectoryWithTheDriveMapOfTheInstallation) {
+  const OddTemporaryDirectory odd;
+  DosTree tree("D=%ROOT%/MEDIUM:ro,upper");
+  const TreeDesktop desktop(tree);
+  tree.Write("QEL3/LAUNCH.EXE", "#!/bin/sh\nprintf '%s\\n' \"$(pwd -P)\" \"$QEL_DRIVES\" \"$@\" >STARTED.TXT\n");
+  std::filesystem::permissions(tree.Host("QEL3/LAUNCH.EXE"), std::filesystem::perms::owner_exec,
+                               std::filesystem::perm_options::add);
+  tree.MakeDir("MEDIUM");
+  tree.MakeDir("MENU");
   ShellLink link;
   link.target = "C:\\QEL3\\LAUNCH.EXE";
   link.workingDirectory = "C:\\QEL3";
   link.iconFile = link.target;
   link.setIcon = true;
-  link.arguments = "INI=$HOME 100%";
-  ASSERT_EQ(SaveShellLink("C:\\MENU\\QEL\\QEL StartDeck.LNK", link), kOk);
-  const std::string host = tree.Host("QEL3/LAUNCH.EXE");
-  EXPECT_EQ(tree.Read("MENU/QEL/QEL StartDeck.desktop"),
-            "[Desktop Entry]\nType=Application\nName=QEL StartDeck\nExec=\"" + host + "\" \"INI=\\$HOME 100%%\"\nPath=" +
-                tree.Host("QEL3") + "\nIcon=" + host + "\nTerminal=false\n");
+  link.arguments = "INI=$HOME \"100% sure\" C:\\X";
+  ASSERT_EQ(SaveShellLink("C:\\MENU\\QEL StartDeck.LNK", link), kOk);
+
+  const testing_support::DesktopEntry entry =
+      testing_support::ReadDesktopEntry(tree.Host("MENU/QEL StartDeck.desktop"));
+  EXPECT_EQ(testing_support::DesktopFileComplaints(tree.Host("MENU/QEL StartDeck.desktop")), "");
+  EXPECT_EQ(entry.at("Name"), "QEL StartDeck");
+  EXPECT_EQ(entry.at("Path"), tree.Host("QEL3"));
+  EXPECT_FALSE(entry.contains("Icon"));  // a program file is no picture a desktop can show
+  const std::string drives = "C=" + tree.root() + ":mixed;D=" + tree.Host("MEDIUM") + ":ro,upper;Z=/";
+  EXPECT_EQ(testing_support::ExecArguments(entry.at("Exec")),
+            (std::vector<std::string>{"env", "QEL_DRIVES=" + drives, tree.Host("QEL3/LAUNCH.EXE"), "INI=$HOME",
+                                      "100% sure", "C:\\X"}));
+  ASSERT_EQ(testing_support::RunDesktopEntry(entry), 0);
+  EXPECT_EQ(tree.Read("QEL3/STARTED.TXT"), tree.Host("QEL3") + "\n" + drives + "\nINI=$HOME\n100% sure\nC:\\X\n");
+  // Outside the folders of Programs a link makes no submenu.
+  EXPECT_FALSE(tree.Exists("config/menus"));
+  EXPECT_FALSE(tree.Exists("share/desktop-directories"));
+
   EXPECT_EQ(SaveShellLink("C:\\NOWHERE\\X.LNK", link), kPathNotFound);
+}
+
+TEST(ShellServices, AFolderOfProgramsIsASubmenuThatKeepsItsOtherEntries) {
+  DosTree tree;
+  const TreeDesktop desktop(tree);
+  tree.Write("QEL3/LAUNCH.EXE", "");
+  tree.Write("QEL3/QEL32.EXE", "");
+  tree.Write("share/applications/QEL/QEL StartDeck.desktop", "an entry of an earlier installation");
+  tree.Write("share/applications/QEL/QEL Notes.desktop", "an entry the site added");
+  tree.Write("config/menus/applications-merged/QEL.menu",
+             "<Menu><Name>Applications</Name><Menu><Name>QEL</Name><Include>\n"
+             "<Filename>QEL-QEL Notes.desktop</Filename><Filename>QEL-QEL StartDeck.desktop</Filename>\n"
+             "<Filename>QEL-R&amp;D.desktop</Filename></Include></Menu></Menu>\n");
+  const ShortString folder = ShellFolderPath("Programs") + "\\QEL";
+  const std::pair<const char*, const char*> links[] = {{"QEL StartDeck", "C:\\QEL3\\LAUNCH.EXE"},
+                                                       {"QEL Engine", "C:\\QEL3\\QEL32.EXE"}};
+  for (const auto& [name, program] : links) {
+    ShellLink link;
+    link.target = program;
+    ASSERT_EQ(SaveShellLink(folder + "\\" + name + ".LNK", link), kOk);
+  }
+  EXPECT_EQ(tree.Read("share/applications/QEL/QEL Notes.desktop"), "an entry the site added");
+  EXPECT_EQ(testing_support::ReadDesktopEntry(tree.Host("share/applications/QEL/QEL StartDeck.desktop")).at("Name"),
+            "QEL StartDeck");
+  EXPECT_EQ(tree.Read("share/desktop-directories/QEL.directory"), "[Desktop Entry]\nType=Directory\nName=QEL\n");
+  const std::string menu = tree.Read("config/menus/applications-merged/QEL.menu");
+  const std::string listed = "      <Filename>QEL-QEL Notes.desktop</Filename>\n"
+                             "      <Filename>QEL-QEL StartDeck.desktop</Filename>\n"
+                             "      <Filename>QEL-R&amp;D.desktop</Filename>\n"
+                             "      <Filename>QEL-QEL Engine.desktop</Filename>\n";
+  EXPECT_NE(menu.find("  <Menu>\n    <Name>QEL</Name>\n    <Directory>QEL.directory</Directory>\n    <Include>\n" +
+                      listed + "    </Include>\n    <Layout>\n" + listed + "      <Merge type=\"all\"/>\n"),
+            std::string::npos)
+      << menu;
+  EXPECT_TRUE(tree.Exists("share/applications/QEL/QEL Engine.desktop"));
+  // A .directory file the site changed stays as it is.
+  const std::string dressedUp = "[Desktop Entry]\nType=Directory\nName=QEL\nIcon=qel-gateway\n";
+  tree.Write("share/desktop-directories/QEL.directory", dressedUp);
+  ShellLink engine;
+  engine.target = links[1].second;
+  ASSERT_EQ(SaveShellLink(folder + "\\QEL Engine.LNK", engine), kOk);
+  EXPECT_EQ(tree.Read("share/desktop-directories/QEL.directory"), dressedUp);
+  for (const auto& file : std::filesystem::recursive_directory_iterator(tree.root()))
+    EXPECT_FALSE(file.path().string().ends_with(".$$$")) << file.path();
 }
 
 TEST(Dde, NoProgramManagerAnswersUnlessATestProvidesOne) {

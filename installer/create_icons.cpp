@@ -1,0 +1,81 @@
+#include "installer/create_icons.h"
+
+#include <cstdio>
+
+#include "common/file_probe.h"
+#include "common/gemevar.h"
+#include "platform/dde.h"
+#include "platform/file_services.h"
+#include "platform/message_box.h"
+#include "platform/shell_services.h"
+#include "platform/windows_system.h"
+
+namespace {
+
+constexpr char kGroupName[] = "QEL";
+
+struct ProgramItem {
+  const char* file;   // in InstallDir
+  const char* title;  // of the group item and of the shortcut
+};
+constexpr ProgramItem kProgramItems[] = {
+    {"QELADM32.EXE", "QEL Administrator"},
+    {"LAUNCH.EXE", "QEL StartDeck"},
+    {"QEL32.EXE", "QEL Engine"},
+    {"QELWEBAD.EXE", "QEL WebAdmin"},
+};
+
+ShortString ProgramPath(const ProgramItem& item) { return InstallDir + "\\" + item.file; }
+bool IsInstalled(const ProgramItem& item) { return ProbeFile(ProgramPath(item), false, true) == 0; }
+
+// A Program Manager command as the DDE component sends it.
+ShortString Macro(const ShortString& command) { return command + "\r\n"; }
+
+void CreateProgramManagerGroup() {
+  plat::DdeConversation programManager;
+  programManager.Open("ProgMan", "");
+  if (!programManager.Execute(Macro(ShortString("[CreateGroup(") + kGroupName + ")]"))) {
+    ShowMessageBox("Unable to create group!", "DDE Error", plat::MB_OK | plat::MB_ICONWARNING);
+  } else {
+    for (const ProgramItem& item : kProgramItems)
+      if (IsInstalled(item))
+        programManager.Execute(Macro("[AddItem(" + ProgramPath(item) + "," + item.title + ",,,)]"));
+  }
+  programManager.Close();
+}
+
+// A shortcut with no arguments, no description, no hotkey, the program's
+// own icon and a normal window.
+void CreateShellLink(const ShortString& linkFile, const ShortString& target) {
+  plat::ShellLink link;
+  link.target = target;
+  link.workingDirectory = InstallDir;
+  link.iconFile = target;
+  link.iconIndex = 0;
+  link.setIcon = true;
+  link.showCommand = 1;
+  plat::SaveShellLink(linkFile, link);
+}
+
+void CreateShortcuts() {
+  const ShortString programs = plat::ShellFolderPath("Programs");
+  if (programs.empty()) return;
+  const ShortString folder = programs + "\\" + kGroupName;
+  // An existing folder is fine; a new user of the host may have no Programs
+  // folder yet, which Windows always has.
+  ForceDirectory(folder, false);
+  for (const ProgramItem& item : kProgramItems)
+    if (IsInstalled(item)) CreateShellLink(folder + "\\" + item.title + ".LNK", ProgramPath(item));
+}
+
+}  // namespace
+
+void CreateProgramItems() {
+  const plat::WindowsVersion version = plat::GetWindowsVersion();
+  char text[24];
+  std::snprintf(text, sizeof text, "%d.%d", version.major, version.minor);
+  if (ShortString(text).starts_with("3."))
+    CreateProgramManagerGroup();
+  else
+    CreateShortcuts();
+}
