@@ -21,7 +21,8 @@ DosFile::DosFile(DosFile&& other) noexcept
       mode_(other.mode_),
       hostPath_(std::move(other.hostPath_)),
       timeSet_(other.timeSet_),
-      dosTime_(other.dosTime_) {}
+      writtenSinceTime_(other.writtenSinceTime_),
+      hostTime_(other.hostTime_) {}
 
 DosFile& DosFile::operator=(DosFile&& other) noexcept {
   if (this != &other) {
@@ -30,7 +31,8 @@ DosFile& DosFile::operator=(DosFile&& other) noexcept {
     mode_ = other.mode_;
     hostPath_ = std::move(other.hostPath_);
     timeSet_ = other.timeSet_;
-    dosTime_ = other.dosTime_;
+    writtenSinceTime_ = other.writtenSinceTime_;
+    hostTime_ = other.hostTime_;
   }
   return *this;
 }
@@ -66,6 +68,7 @@ int DosFile::Write(const void* buffer, std::size_t size, std::size_t& put) {
     }
     if (n == 0) break;
     put += static_cast<std::size_t>(n);
+    writtenSinceTime_ = timeSet_;
   }
   return kOk;
 }
@@ -99,6 +102,7 @@ int DosFile::Truncate() {
   std::int64_t position = 0;
   if (int e = Position(position)) return e;
   if (Host().ftruncate(fd_, static_cast<off_t>(position)) != 0) return DosErrorFromErrno(errno, IoDirection::kWrite);
+  writtenSinceTime_ = timeSet_;
   return kOk;
 }
 
@@ -113,9 +117,11 @@ int DosFile::GetTime(std::uint32_t& dosTime) const {
 int DosFile::SetTime(std::uint32_t dosTime) {
   if (fd_ < 0) return kInvalidHandle;
   if (!mode_.writes()) return kAccessDenied;
-  if (!HostTimeFromDos(dosTime)) return kInvalidData;
+  const std::optional<std::time_t> hostTime = HostTimeFromDos(dosTime);
+  if (!hostTime) return kInvalidData;
   timeSet_ = true;
-  dosTime_ = dosTime;
+  writtenSinceTime_ = false;
+  hostTime_ = *hostTime;
   return ApplyTime();
 }
 
@@ -123,7 +129,7 @@ int DosFile::ApplyTime() {
   struct timespec times[2];
   times[0].tv_sec = 0;
   times[0].tv_nsec = UTIME_OMIT;
-  times[1].tv_sec = *HostTimeFromDos(dosTime_);
+  times[1].tv_sec = hostTime_;
   times[1].tv_nsec = 0;
   if (Host().futimens(fd_, times) != 0) return DosErrorFromErrno(errno);
   return kOk;
@@ -131,10 +137,12 @@ int DosFile::ApplyTime() {
 
 int DosFile::Close() {
   if (fd_ < 0) return kInvalidHandle;
-  int result = timeSet_ ? ApplyTime() : kOk;
+  // The stamp is set at once, so that it shows before the close; a write
+  // since changed it, and the close sets it again, as DOS applies it then.
+  int result = writtenSinceTime_ ? ApplyTime() : kOk;
   if (Host().close(fd_) != 0 && result == kOk) result = DosErrorFromErrno(errno, IoDirection::kWrite);
   fd_ = -1;
-  timeSet_ = false;
+  timeSet_ = writtenSinceTime_ = false;
   return result;
 }
 

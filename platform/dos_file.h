@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <ctime>
 #include <string>
 
 #include "platform/open_mode.h"
@@ -49,7 +50,7 @@ class DosFile {
     fd_ = fd;
     mode_ = mode;
     hostPath_ = hostPath;
-    timeSet_ = false;
+    timeSet_ = writtenSinceTime_ = false;
   }
   int ApplyTime();
 
@@ -57,7 +58,8 @@ class DosFile {
   OpenMode mode_;                 // access and sharing of the open
   std::string hostPath_;          // for reports and for the host-path queries
   bool timeSet_ = false;          // SetTime was called
-  std::uint32_t dosTime_ = 0;     // the time SetTime gave
+  bool writtenSinceTime_ = false;  // a write or truncation came after SetTime
+  std::time_t hostTime_ = 0;      // the host time of the stamp SetTime gave
 };
 
 }  // namespace plat

@@ -166,6 +166,19 @@ int ResolveDosPath(CodePage page, std::string_view path, PathNeed need, Resolved
     parent = host;
     host = JoinHostPath(host, spelled(part));
   }
+  // Where the cache keeps the directory's names whole, it answers without a
+  // stat of its own: a miss costs nothing but the read of its events.
+  const Part& last = parts.back();
+  if (!upper && !last.isHostName) {
+    std::string found;
+    const KnownName known = LookupKnownName(parent, page, last.name, found);
+    if (known == KnownName::kMissing) {
+      out.hostParent = parent;
+      out.host = host;
+      return need == PathNeed::kParentExists ? kOk : kFileNotFound;
+    }
+    if (known == KnownName::kFound) host = JoinHostPath(parent, found);
+  }
   if (Host().stat(host.c_str(), &out.st) == 0) {
     out.host = host;
     out.hostParent = parent;
@@ -173,11 +186,11 @@ int ResolveDosPath(CodePage page, std::string_view path, PathNeed need, Resolved
     return kOk;
   }
   if (errno != ENOENT && errno != ENOTDIR) return DosErrorFromErrno(errno);
+  host = JoinHostPath(parent, spelled(last));
 
   // Most misses are of the last name only: its directory is spelled right.
   struct stat parentStat {};
   if (Host().stat(parent.c_str(), &parentStat) == 0 && S_ISDIR(parentStat.st_mode)) {
-    const Part& last = parts.back();
     std::string found;
     out.hostParent = parent;
     if (!upper && !last.isHostName && LookupName(parent, &parentStat, page, last.name, found)) {
@@ -195,7 +208,7 @@ int ResolveDosPath(CodePage page, std::string_view path, PathNeed need, Resolved
   host = drive->hostRoot;
   bool hostStatKnown = false;  // out.st holds the status of host (not yet for the root)
   for (std::size_t i = 0; i < parts.size(); ++i) {
-    const bool last = i + 1 == parts.size();
+    const bool isLast = i + 1 == parts.size();
     const struct stat hostStat = out.st;
     std::string candidate = JoinHostPath(host, spelled(parts[i]));
     int err = Host().stat(candidate.c_str(), &out.st) == 0 ? 0 : errno;
@@ -209,12 +222,12 @@ int ResolveDosPath(CodePage page, std::string_view path, PathNeed need, Resolved
       if (err != ENOENT && err != ENOTDIR) return DosErrorFromErrno(err);
       // A name is missing from its directory only when the directory is
       // there; a drive whose host directory has gone has no path at all.
-      if (!last || (i == 0 && Host().stat(host.c_str(), &out.st) != 0)) return kPathNotFound;
+      if (!isLast || (i == 0 && Host().stat(host.c_str(), &out.st) != 0)) return kPathNotFound;
       out.hostParent = host;
       out.host = JoinHostPath(host, spelled(parts[i]));
       return need == PathNeed::kParentExists ? kOk : kFileNotFound;
     }
-    if (!last && !S_ISDIR(out.st.st_mode)) return kPathNotFound;
+    if (!isLast && !S_ISDIR(out.st.st_mode)) return kPathNotFound;
     out.hostParent = host;
     host = candidate;
     hostStatKnown = true;

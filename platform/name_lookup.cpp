@@ -8,19 +8,24 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/dos_path.h"
 #include "platform/host_calls.h"
 
 namespace plat {
 namespace {
 
-// Folds a UTF-8 host name; false when it is not valid UTF-8.
-bool FoldUtf8(std::string_view utf8, std::u32string& folded) {
+// Folds a UTF-8 host name; false when it is not valid UTF-8. asFolded tells
+// whether the name is spelled as its own fold (upper case throughout).
+bool FoldUtf8(std::string_view utf8, std::u32string& folded, bool* asFolded = nullptr) {
   folded.clear();
+  bool same = true;
   for (std::size_t i = 0; i < utf8.size();) {
     char32_t ch = 0;
     if (!DecodeUtf8(utf8, i, ch)) return false;
     folded.push_back(UpperCase(ch));
+    same = same && folded.back() == ch;
   }
+  if (asFolded != nullptr) *asFolded = same;
   return true;
 }
 
@@ -55,40 +60,71 @@ bool ScanDirectory(const std::string& dir, Visit visit) {
   return true;
 }
 
-struct DirKey {
-  dev_t dev;
-  ino_t ino;
-  bool operator==(const DirKey&) const = default;
-};
-struct DirKeyHash {
-  std::size_t operator()(const DirKey& k) const noexcept {
-    return std::hash<unsigned long long>()((static_cast<unsigned long long>(k.dev) << 40) ^ k.ino);
+// The names of a directory by their fold. A directory of up to
+// kCompleteLimit names keeps them all, so that a miss is answered without
+// asking the host. A larger one (a message store of many thousand waiting
+// messages) keeps only the names not spelled as their fold, so that memory
+// does not grow with it: the others are found by a stat of the fold's own
+// spelling.
+struct DirNames {
+  static constexpr std::size_t kCompleteLimit = 16384;
+
+  bool complete = true;
+  std::size_t count = 0;  // names held
+  std::unordered_map<std::u32string, std::vector<std::string>> byFold;
+
+  void Add(std::string_view hostName) {
+    std::u32string folded;
+    bool asFolded = false;
+    if (!FoldUtf8(hostName, folded, &asFolded)) return;  // not UTF-8: no code page can show it
+    if (!complete && asFolded) return;
+    auto& list = byFold[folded];
+    if (std::find(list.begin(), list.end(), hostName) != list.end()) return;
+    list.emplace_back(hostName);
+    if (++count > 2 * kCompleteLimit) KeepOnlyUnfolded();
+  }
+
+  void Remove(std::string_view hostName) {
+    std::u32string folded;
+    if (!FoldUtf8(hostName, folded)) return;
+    auto it = byFold.find(folded);
+    if (it == byFold.end()) return;
+    count -= static_cast<std::size_t>(std::erase(it->second, hostName));
+    if (it->second.empty()) byFold.erase(it);
+  }
+
+  // Read whole, then made incomplete when it is large; Add switches a
+  // directory that grows well beyond the limit later.
+  void Settle() {
+    if (count > kCompleteLimit) KeepOnlyUnfolded();
+  }
+
+ private:
+  void KeepOnlyUnfolded() {
+    complete = false;
+    count = 0;
+    std::u32string folded;
+    for (auto it = byFold.begin(); it != byFold.end();) {
+      std::erase_if(it->second, [&](const std::string& name) {
+        bool asFolded = false;
+        return FoldUtf8(name, folded, &asFolded) && asFolded;
+      });
+      count += it->second.size();
+      it = it->second.empty() ? byFold.erase(it) : std::next(it);
+    }
   }
 };
 
-using NamesByFold = std::unordered_map<std::u32string, std::vector<std::string>>;
-
-void AddName(NamesByFold& names, std::string_view hostName) {
-  std::u32string folded;
-  if (!FoldUtf8(hostName, folded)) return;  // not UTF-8: no code page can show it
-  auto& list = names[folded];
-  if (std::find(list.begin(), list.end(), hostName) == list.end()) list.emplace_back(hostName);
-}
-
-void RemoveName(NamesByFold& names, std::string_view hostName) {
-  std::u32string folded;
-  if (!FoldUtf8(hostName, folded)) return;
-  auto it = names.find(folded);
-  if (it == names.end()) return;
-  std::erase(it->second, hostName);
-  if (it->second.empty()) names.erase(it);
-}
-
-bool PickCandidate(const std::vector<std::string>& candidates, CodePage page, std::string& hostName) {
+bool PickCandidate(const std::vector<std::string>& candidates, CodePage page, std::string_view exact,
+                   std::string& hostName) {
   const std::string* best = nullptr;
   std::string bytes;
   for (const std::string& c : candidates) {
     if (!ShownName(page, c, bytes)) continue;
+    if (c == exact) {
+      best = &c;
+      break;
+    }
     if (best == nullptr || c < *best) best = &c;
   }
   if (best == nullptr) return false;
@@ -96,65 +132,181 @@ bool PickCandidate(const std::vector<std::string>& candidates, CodePage page, st
   return true;
 }
 
+// The spelling of a name in the code page as its own fold, in UTF-8.
+std::string FoldedSpelling(CodePage page, std::string_view bytes) {
+  std::string upper(bytes);
+  for (char& c : upper) c = static_cast<char>(UpperCase(page, static_cast<std::uint8_t>(c)));
+  return ToUtf8(page, upper);
+}
+
+// A host directory path in the one spelling the cache keeps paths in:
+// absolute, no empty, "." or ".." names, no "/" at the end (but "/").
+bool IsPlainHostPath(std::string_view path) {
+  if (path.empty() || path[0] != '/') return false;
+  if (path.size() == 1) return true;
+  if (path.back() == '/') return false;
+  for (std::size_t start = 1; start <= path.size();) {
+    const std::size_t end = std::min(path.find('/', start), path.size());
+    const std::string_view name = path.substr(start, end - start);
+    if (name.empty() || name == "." || name == "..") return false;
+    start = end + 1;
+  }
+  return true;
+}
+
+// The cache. Names are kept by directory (by its inotify watch, which is
+// one for each directory whatever path reaches it), and paths lead to their
+// directory without a stat: a path is kept only while every directory from
+// "/" down to it is watched, so that a directory removed, renamed or
+// replaced anywhere along it raises an event that drops the path before the
+// next lookup uses it. Events are read before every use.
 class NameCache {
  public:
   ~NameCache() {
     if (fd_ >= 0) Host().close(fd_);
   }
 
-  bool Find(const std::string& dir, const struct stat* dirStat, CodePage page, const std::u32string& key,
+  // Looks for a name of dir whose spelling differs from exact (exact itself
+  // was looked for by the caller and is missing).
+  bool Find(const std::string& dir, const struct stat* dirStat, CodePage page, std::string_view name,
             std::string& hostName) {
     struct stat st {};
     if (dirStat != nullptr) st = *dirStat;
     else if (Host().stat(dir.c_str(), &st) != 0) return false;
     if (!S_ISDIR(st.st_mode)) return false;
-    if (const NamesByFold* names = CachedNames(dir, DirKey{st.st_dev, st.st_ino})) {
-      auto it = names->find(key);
-      return it != names->end() && PickCandidate(it->second, page, hostName);
-    }
-    NamesByFold names;
-    if (!ScanDirectory(dir, [&](std::string_view name) { AddName(names, name); })) return false;
-    auto it = names.find(key);
-    return it != names.end() && PickCandidate(it->second, page, hostName);
+    const std::u32string key = FoldName(page, name);
+    const std::string exact = ToUtf8(page, name);
+    if (const DirNames* names = CachedNames(dir)) return FindIn(*names, dir, page, key, exact, hostName);
+    DirNames names;
+    if (!ScanDirectory(dir, [&](std::string_view n) { names.Add(n); })) return false;
+    return FindIn(names, dir, page, key, exact, hostName);
+  }
+
+  KnownName Known(const std::string& dir, CodePage page, std::string_view name, std::string& hostName) {
+    if (!EnsureInotify()) return KnownName::kUnknown;
+    Drain();
+    const auto path = byPath_.find(dir);
+    if (path == byPath_.end()) return KnownName::kUnknown;
+    const DirNames* names = NamesOf(path->second);
+    if (names == nullptr || !names->complete) return KnownName::kUnknown;
+    const auto it = names->byFold.find(FoldName(page, name));
+    return it != names->byFold.end() && PickCandidate(it->second, page, ToUtf8(page, name), hostName)
+               ? KnownName::kFound
+               : KnownName::kMissing;
   }
 
   void Reset() {
     if (fd_ >= 0) Host().close(fd_);
     fd_ = kNotTried;
-    dirs_.clear();
     byWatch_.clear();
+    byPath_.clear();
   }
 
  private:
   static constexpr int kNotTried = -2;
   static constexpr std::size_t kMaxWatchedDirectories = 4096;
+  // What a watch reports: changes of the names of its directory, and of the
+  // directory itself. A directory only passed through needs no creations.
+  static constexpr std::uint32_t kPathEvents =
+      IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR | IN_DONT_FOLLOW;
+  static constexpr std::uint32_t kNameEvents = kPathEvents | IN_CREATE;
 
-  struct CachedDir {
-    int watch = -1;
-    NamesByFold names;
+  struct WatchedDir {
+    std::vector<std::string> paths;  // the paths kept that lead to it
+    bool hasNames = false;           // its names were read and are kept current
+    DirNames names;
   };
 
+  // A name found in a directory's names, and for a directory that keeps only
+  // the names not spelled as their fold, the fold's own spelling on the host.
+  static bool FindIn(const DirNames& names, const std::string& dir, CodePage page, const std::u32string& key,
+                     const std::string& exact, std::string& hostName) {
+    std::vector<std::string> candidates;
+    if (auto it = names.byFold.find(key); it != names.byFold.end()) candidates = it->second;
+    if (!names.complete) {
+      std::string bytes;
+      if (!FromUtf8(page, exact, bytes)) return false;
+      const std::string folded = FoldedSpelling(page, bytes);
+      struct stat st {};
+      if (folded != exact && Host().stat(JoinHostPath(dir, folded).c_str(), &st) == 0) candidates.push_back(folded);
+    }
+    return PickCandidate(candidates, page, exact, hostName);
+  }
+
+  const DirNames* NamesOf(int watch) const {
+    const auto it = byWatch_.find(watch);
+    return it != byWatch_.end() && it->second.hasNames ? &it->second.names : nullptr;
+  }
+
   // The current names of a directory, or null when it cannot be cached.
-  const NamesByFold* CachedNames(const std::string& dir, const DirKey& key) {
+  const DirNames* CachedNames(const std::string& dir) {
     if (!EnsureInotify()) return nullptr;
     Drain();
-    if (auto it = dirs_.find(key); it != dirs_.end()) return &it->second.names;
-    if (dirs_.size() >= kMaxWatchedDirectories || IsNetworkFileSystem(dir)) return nullptr;
+    if (auto path = byPath_.find(dir); path != byPath_.end())
+      if (const DirNames* names = NamesOf(path->second)) return names;
+    if (byWatch_.size() >= kMaxWatchedDirectories || IsNetworkFileSystem(dir)) return nullptr;
+    // From "/" down: a directory is watched only once the one above it is,
+    // so that a change anywhere along the path after its watch raises an
+    // event.
+    const bool pathWatched = WatchAbove(dir);
     // Watch first, then read: a name created during the read arrives as an
-    // event as well and is added once.
-    const int watch = Host().inotify_add_watch(
-        fd_, dir.c_str(), IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_DELETE_SELF | IN_ONLYDIR);
+    // event as well and is added once. A link to a directory is followed,
+    // as a lookup follows it.
+    const int watch = Watch(dir, kNameEvents & ~IN_DONT_FOLLOW);
     if (watch < 0) return nullptr;
-    CachedDir cached;
-    cached.watch = watch;
-    if (!ScanDirectory(dir, [&](std::string_view name) { AddName(cached.names, name); })) {
-      Host().inotify_rm_watch(fd_, watch);
-      return nullptr;
+    WatchedDir& watched = byWatch_[watch];
+    if (!watched.hasNames) {
+      DirNames names;
+      if (!ScanDirectory(dir, [&](std::string_view n) { names.Add(n); })) return nullptr;
+      names.Settle();
+      watched.names = std::move(names);
+      watched.hasNames = true;
     }
-    // The same directory seen through another path shares the watch.
-    if (auto old = byWatch_.find(watch); old != byWatch_.end()) dirs_.erase(old->second);
-    byWatch_[watch] = key;
-    return &(dirs_[key] = std::move(cached)).names;
+    // A path that ends in a link is not kept: the link can change unseen.
+    if (pathWatched && Watch(dir, kPathEvents) == watch) KeepPath(dir, watch);
+    return &byWatch_[watch].names;
+  }
+
+  int Watch(const std::string& dir, std::uint32_t events) {
+    const int watch = Host().inotify_add_watch(fd_, dir.c_str(), events | IN_MASK_ADD);
+    if (watch >= 0) byWatch_.try_emplace(watch);
+    return watch;
+  }
+
+  // Watches the directories above dir, from "/" down, and keeps their paths;
+  // false when one of them cannot be watched (a link, the limit reached) or
+  // dir is not in the one spelling paths are kept in. Such a path is looked
+  // up with a stat every time.
+  bool WatchAbove(const std::string& dir) {
+    if (!IsPlainHostPath(dir) || dir == "/") return false;
+    for (std::size_t slash = 0; slash != std::string::npos; slash = dir.find('/', slash + 1)) {
+      const std::string above = slash == 0 ? "/" : dir.substr(0, slash);
+      if (byPath_.contains(above)) continue;
+      if (byWatch_.size() >= kMaxWatchedDirectories) return false;
+      const int watch = Watch(above, kPathEvents);
+      if (watch < 0) return false;
+      KeepPath(above, watch);
+    }
+    return true;
+  }
+
+  void KeepPath(const std::string& path, int watch) {
+    if (byPath_.emplace(path, watch).second) byWatch_[watch].paths.push_back(path);
+  }
+
+  // Drops every kept path at or below path.
+  void DropPaths(const std::string& path) {
+    for (auto it = byPath_.begin(); it != byPath_.end();) {
+      const std::string& p = it->first;
+      const bool below = p.starts_with(path) &&
+                         (p.size() == path.size() || p[path.size()] == '/' || path == "/");
+      if (!below) {
+        ++it;
+        continue;
+      }
+      if (auto w = byWatch_.find(it->second); w != byWatch_.end()) std::erase(w->second.paths, p);
+      it = byPath_.erase(it);
+    }
   }
 
   bool EnsureInotify() {
@@ -177,28 +329,39 @@ class NameCache {
 
   void Apply(const struct inotify_event& ev) {
     if (ev.mask & IN_Q_OVERFLOW) {  // events were lost: forget everything
-      for (auto& [watch, key] : byWatch_) Host().inotify_rm_watch(fd_, watch);
-      dirs_.clear();
+      for (auto& [watch, dir] : byWatch_) Host().inotify_rm_watch(fd_, watch);
       byWatch_.clear();
+      byPath_.clear();
       return;
     }
     auto w = byWatch_.find(ev.wd);
     if (w == byWatch_.end()) return;
-    if (ev.mask & IN_IGNORED) {
-      dirs_.erase(w->second);
-      byWatch_.erase(w);
+    if (ev.mask & (IN_IGNORED | IN_DELETE_SELF | IN_MOVE_SELF)) {
+      const std::vector<std::string> paths = w->second.paths;
+      for (const std::string& path : paths) DropPaths(path);
+      if (ev.mask & IN_IGNORED) {
+        byWatch_.erase(ev.wd);
+      } else {
+        w->second.hasNames = false;
+        w->second.names = DirNames();
+      }
       return;
     }
-    auto d = dirs_.find(w->second);
-    if (d == dirs_.end() || ev.len == 0) return;
+    if (ev.len == 0) return;
     const std::string_view name(ev.name);
-    if (ev.mask & (IN_CREATE | IN_MOVED_TO)) AddName(d->second.names, name);
-    if (ev.mask & (IN_DELETE | IN_MOVED_FROM)) RemoveName(d->second.names, name);
+    if ((ev.mask & IN_ISDIR) && (ev.mask & (IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO))) {
+      const std::vector<std::string> paths = w->second.paths;
+      for (const std::string& path : paths) DropPaths(JoinHostPath(path, name));
+      w = byWatch_.find(ev.wd);
+    }
+    if (!w->second.hasNames) return;
+    if (ev.mask & (IN_CREATE | IN_MOVED_TO)) w->second.names.Add(name);
+    if (ev.mask & (IN_DELETE | IN_MOVED_FROM)) w->second.names.Remove(name);
   }
 
   int fd_ = kNotTried;
-  std::unordered_map<DirKey, CachedDir, DirKeyHash> dirs_;
-  std::unordered_map<int, DirKey> byWatch_;
+  std::unordered_map<int, WatchedDir> byWatch_;
+  std::unordered_map<std::string, int> byPath_;  // paths kept, to the watch of their directory
 };
 
 NameCache& Cache() {
@@ -234,7 +397,12 @@ std::u32string FoldName(CodePage page, std::string_view bytes) {
 
 bool LookupName(const std::string& hostDir, const struct stat* dirStat, CodePage page, std::string_view name,
                 std::string& hostName) {
-  return Cache().Find(hostDir, dirStat, page, FoldName(page, name), hostName);
+  return Cache().Find(hostDir, dirStat, page, name, hostName);
+}
+
+KnownName LookupKnownName(const std::string& hostDir, CodePage page, std::string_view name, std::string& hostName) {
+  if (!IsHoldableName(name)) return KnownName::kUnknown;  // only its own spelling reaches it
+  return Cache().Known(hostDir, page, name, hostName);
 }
 
 void ResetNameCache() { Cache().Reset(); }

@@ -1,12 +1,14 @@
 // Case-insensitive lookup of one name inside a host directory, as DOS finds
-// names. The exact spelling is tried first (one stat); only a miss looks
-// further. Two rules hold together:
+// names. Two rules hold together:
 //  - a lookup never misses a file that another process created before the
 //    lookup began: the directory's names are kept current by inotify, whose
 //    events are queued by the creating call before it returns, and the queue
 //    is read before every use of the cache;
 //  - a miss does not cost a scan of the whole directory each time: a
-//    directory is read once, then kept up to date by its events.
+//    directory is read once, then kept up to date by its events. A path
+//    whose directories from "/" down are all watched leads to its cached
+//    names without a stat, so that a miss there costs no host call but the
+//    read of the event queue.
 // Where inotify is not available (limits reached, a network file system whose
 // remote changes it would not see), every miss scans the directory.
 #pragma once
@@ -36,11 +38,20 @@ bool IsHoldableName(std::string_view bytes);
 bool ShownName(CodePage page, std::string_view hostName, std::string& bytes);
 
 // Looks for an entry of hostDir whose name, seen in the code page, equals name
-// case-insensitively; only names that ShownName lets through count. On success hostName receives the entry's host name.
-// When several entries match, the one whose name sorts first is taken.
+// case-insensitively, for a caller that found no entry of name's own
+// spelling; only names that ShownName lets through count. On success
+// hostName receives the entry's host name. When several entries match, the
+// one of name's own spelling is taken, else the one whose name sorts first.
 // dirStat: the directory's status when the caller has it (saves a stat), else null.
 bool LookupName(const std::string& hostDir, const struct stat* dirStat, CodePage page, std::string_view name,
                 std::string& hostName);
+
+// What the cache alone knows of a name of hostDir (in the spelling of the
+// code page), as LookupName would find it: kFound with the host name of the
+// entry, kMissing when there is none, kUnknown when the cache does not keep
+// the path's names whole (the caller asks the host: a stat, then LookupName).
+enum class KnownName { kUnknown, kMissing, kFound };
+KnownName LookupKnownName(const std::string& hostDir, CodePage page, std::string_view name, std::string& hostName);
 
 // Drops everything cached (tests of the cache itself).
 void ResetNameCache();

@@ -9,6 +9,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <iomanip>
+#include <sstream>
 #include <filesystem>
 #include <string>
 
@@ -17,6 +20,7 @@
 #include "platform/dos_time.h"
 #include "platform/file_services.h"
 #include "tests/support/dos_tree.h"
+#include "tests/support/scoped_env.h"
 
 using plat::Access;
 using plat::Dos;
@@ -273,6 +277,32 @@ TEST(NameSpace, TimeStampsAreDosTimesThatSurviveLaterWritesAndAreNeverTakenForOt
   }
 }
 
+TEST(NameSpace, StampsAreReadAsLocalTimeAlsoWhereTheZoneChangesItsOffset) {
+  // Every stamp of the weeks around both changes of a zone with summer time
+  // (and of one with a half-hour offset) reads as mktime reads it, also the
+  // hour that is missing and the one that comes twice.
+  for (const char* zone : {"CET-1CEST,M3.5.0,M10.5.0/3", "ACST-9:30ACDT,M10.1.0,M4.1.0/3", "UTC0"}) {
+    testing_support::ScopedEnv tz("TZ", zone);
+    ::tzset();
+    for (const int startMonth : {3, 4, 9, 10}) {  // the changes of both hemispheres
+      for (int minutes = 0; minutes < 30 * 24 * 60; minutes += 10) {
+        const int day = 1 + minutes / (24 * 60);
+        const plat::DateTimeFields f{2027, static_cast<std::uint16_t>(startMonth), static_cast<std::uint16_t>(day),
+                                     static_cast<std::uint16_t>(minutes / 60 % 24),
+                                     static_cast<std::uint16_t>(minutes % 60), 0};
+        struct tm local {};
+        local.tm_isdst = -1;
+        char text[32];
+        std::snprintf(text, sizeof text, "2027-%02d-%02d %02d:%02d", f.month, f.day, f.hour, f.minute);
+        std::istringstream(text) >> std::get_time(&local, "%Y-%m-%d %H:%M");
+        EXPECT_EQ(plat::HostTimeFromDos(plat::PackDosTime(f)), ::mktime(&local))
+            << zone << " " << f.month << "/" << f.day << " " << f.hour << ":" << f.minute;
+      }
+    }
+  }
+  ::tzset();
+}
+
 TEST(NameSpace, AccentedHostNamesShowInEachCodePage) {
   DosTree tree;
   tree.Write("caf\xC3\xA9.txt", "utf8");  // café.txt on the host
@@ -459,6 +489,69 @@ TEST(NameSpace, ANameCreatedByAnotherProcessIsFoundAtOnce) {
     file.Close();
     ::unlink(tree.Host("GATES/" + name).c_str());
     EXPECT_EQ(Dos().Open(dosName, kRead, file), plat::kFileNotFound) << "round " << round;
+  }
+}
+
+TEST(NameSpace, ANameIsFoundAtOnceAlsoWhenADirectoryOnItsPathIsReplaced) {
+  // Misses answered by the directory's cached names alone must see that the
+  // path now leads to another directory, wherever along it the change lies.
+  namespace fs = std::filesystem;
+  struct Case {
+    const char* what;
+    void (*replace)(const std::string& root);  // leaves GATES/FILES/m.idx under root
+  } cases[] = {
+      {"the directory removed and made again",
+       [](const std::string& root) {
+         fs::remove_all(root + "/GATES/FILES");
+         fs::create_directories(root + "/GATES/FILES");
+       }},
+      {"the directory renamed away and another renamed into its place",
+       [](const std::string& root) {
+         fs::create_directories(root + "/NEW");
+         fs::rename(root + "/GATES/FILES", root + "/OLD");
+         fs::rename(root + "/NEW", root + "/GATES/FILES");
+       }},
+      {"a directory above it replaced",
+       [](const std::string& root) {
+         fs::rename(root + "/GATES", root + "/OLD");
+         fs::create_directories(root + "/GATES/FILES");
+       }},
+      {"the drive's own directory replaced",
+       [](const std::string& root) {
+         fs::rename(root, root + ".old");
+         fs::create_directories(root + "/GATES/FILES");
+       }},
+      {"a link on the path pointed elsewhere",
+       [](const std::string& root) {
+         fs::create_directories(root + "/B/FILES");
+         fs::remove(root + "/GATES");
+         fs::create_directory_symlink(root + "/B", root + "/GATES");
+       }},
+  };
+  for (const Case& c : cases) {
+    DosTree tree;
+    if (std::string_view(c.what).find("link") != std::string_view::npos) {
+      tree.MakeDir("A/FILES");
+      fs::create_directory_symlink(tree.Host("A"), tree.Host("GATES"));
+    } else {
+      tree.MakeDir("GATES/FILES");
+    }
+    plat::DosFile file;
+    for (int miss = 0; miss < 2; ++miss)  // the second miss is answered by the cache
+      ASSERT_EQ(Dos().Open("C:\\GATES\\FILES\\M.IDX", kRead, file), plat::kFileNotFound) << c.what;
+    const pid_t child = ::fork();
+    if (child == 0) {
+      c.replace(tree.root());
+      const int fd = ::open((tree.root() + "/GATES/FILES/m.idx").c_str(), O_CREAT | O_WRONLY, 0644);
+      ::_exit(fd >= 0 ? 0 : 1);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_EQ(status, 0) << c.what;
+    EXPECT_EQ(Dos().Open("C:\\GATES\\FILES\\M.IDX", kRead, file), plat::kOk) << c.what;
+    file.Close();
+    std::error_code ec;
+    fs::remove_all(tree.root() + ".old", ec);
   }
 }
 

@@ -14,6 +14,7 @@
 #include "platform/file_services.h"
 #include "platform/host_calls.h"
 #include "platform/io_error.h"
+#include "platform/name_lookup.h"
 #include "sorter/run_cycle.h"
 #include "sorter/sorter_config.h"
 #include "tests/sorter/gateway_tree.h"
@@ -119,7 +120,13 @@ TEST_F(NoticeWriter, ANameSearchThatKeepsFailingEndsTheRunWithItsCode) {
   tree_.WriteIni({"[SMTP]", "DIR=GATES\\SMTP", "GATENAME=example.com"});
   tree_.WriteMessage("M0000001.", {"101 alice@example.com", "201 x@unknown"}, 1);
   testing_support::ManualClock clock(2024, 5, 1, 12, 0, 0);
-  // The store cannot be searched for the notice's name.
+  // The store cannot be searched for the notice's name; without events the
+  // name cache asks the host for every name, so the search reaches the fault.
+  ScopedHostCall<int (*)(int)> noEvents(&HostCalls::inotify_init1, +[](int) {
+    errno = EMFILE;
+    return -1;
+  });
+  plat::ResetNameCache();
   ScopedHostCall<StatCall> hook(&HostCalls::stat, +[](const char* path, struct stat* st) {
     if (std::string_view(path).find("/FILES/QEL") != std::string_view::npos &&
         std::string_view(path).ends_with(".MSG")) {
