@@ -6,7 +6,6 @@
 #include "sorter/build.h"
 #include "sorter/distribution.h"
 #include "sorter/gate_sections.h"
-#include "sorter/notices.h"
 #include "sorter/sorter_config.h"
 #include "sorter/sorter_files.h"
 
@@ -15,30 +14,35 @@ namespace {
 
 constexpr std::uint8_t kMessageAttributes = plat::kAttrReadOnly | plat::kAttrArchive;
 
-// One message, and the notice to its sender when recipients had no gate.
-PassEnd SortAndReport(SorterState& state, const ShortString& base) {
-  if (SortMessage(state, base) == PassEnd::kStopRun) return PassEnd::kStopRun;
-  return state.noRouteList.empty() ? PassEnd::kDone : PostDeliveryFailure(state);
+// The passes of the names a search finds, each base taken from its name; a
+// search that finds nothing is no failure.
+void SortFound(SorterState& state, const ShortString& pattern, std::size_t extension, bool& stopped) {
+  // A search of its own: nothing done for one message disturbs the walk.
+  plat::FindState search;
+  ShortString found;
+  int e = FindFirst(pattern, kMessageAttributes, search, found);
+  if (e == plat::kFileNotFound) return;
+  CheckFileOperation(e, "FindFirst", pattern);
+  for (; e == plat::kOk && !stopped; e = FindNext(search, found)) {
+    const ShortString base = extension == 0 ? found.substr(0, 9) : found.substr(0, found.size() - extension);
+    stopped = SortMessage(state, base) == PassEnd::kStopRun;
+  }
 }
 
 }  // namespace
 
 void SortAllMessages(SorterState& state) {
   LoadGateDirTable(state);
-  const ShortString pattern = "GATES\\FILES\\*.MSG";
-  // A search of its own: nothing done for one message disturbs the walk.
-  plat::FindState search;
-  ShortString found;
-  int e = FindFirst(pattern, kMessageAttributes, search, found);
-  if (e == plat::kFileNotFound) return;  // nothing waiting
-  CheckFileOperation(e, "FindFirst", pattern);
-  for (; e == plat::kOk; e = FindNext(search, found))
-    if (SortAndReport(state, found.substr(0, 9)) == PassEnd::kStopRun) return;
+  bool stopped = false;
+  SortFound(state, "GATES\\FILES\\*.MSG", 0, stopped);
+  // Then the passes that were cut short after their message file went, which
+  // the first search cannot find; a mark whose message it found is gone by now.
+  if (!stopped) SortFound(state, "GATES\\FILES\\*.PAS", 3, stopped);
 }
 
 void SortNamedMessage(SorterState& state, const ShortString& parameter) {
   state.gateDirTable.clear();
-  SortAndReport(state, parameter.contains('.') ? parameter : parameter + ".");
+  SortMessage(state, parameter.contains('.') ? parameter : parameter + ".");
 }
 
 int RunSorter(const std::vector<ShortString>& parameters) {
