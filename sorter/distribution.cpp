@@ -251,10 +251,7 @@ PassEnd Remove(Pass& pass) {
 PassEnd Distribute(Pass& pass) {
   if (pass.record.phase == PassPhase::kRouting) {
     if (pass.record.scanning) {
-      if (int e = ScanHeader(pass)) {
-        if (!pass.resumed) pass.mark.Delete();  // nothing was changed: the message is as it was
-        return LeaveAsIs(pass.config(), pass.base, e);
-      }
+      if (int e = ScanHeader(pass)) return LeaveAsIs(pass.config(), pass.base, e);
     }
     if (const PassEnd end = RouteHeader(pass); end != PassEnd::kDone) return end;
   }
@@ -264,10 +261,13 @@ PassEnd Distribute(Pass& pass) {
 }
 
 // The pass of a message whose lock is held; the mark goes when it is over,
-// and stays for the next sorter when it is not.
+// and stays for the next sorter when it is not, unless the pass changed
+// nothing: no entry is recorded and nothing counted, and no sorter that was
+// killed may have written one.
 PassEnd RunPass(Pass& pass) {
   const PassEnd end = Distribute(pass);
-  if (end == PassEnd::kDone) {
+  const bool unchanged = !pass.resumed && pass.record.phase == PassPhase::kRouting && pass.record.routed == 0;
+  if (end == PassEnd::kDone || unchanged) {
     pass.mark.Delete();
   } else {
     pass.mark.Close();
