@@ -81,8 +81,10 @@ bool AlreadyDistributed(const SorterState& state, const ShortString& base) {
 }
 
 // Every attachment through the scanner, before any recipient is routed: the
-// work file gets the lines that stay. 0, or the code that leaves the message
-// as it is.
+// work file gets the lines that stay, and takes the message file's place when
+// an attachment was infected. Only a pass that scans needs a work file: in
+// any other, nothing would ever read it. 0, or the code that leaves the
+// message as it is.
 int ScanHeader(Pass& pass) {
   const ShortString messageName = pass.File("MSG");
   const ShortString workName = pass.File("$$$");
@@ -138,18 +140,11 @@ PassEnd RouteRecipient(Pass& pass, const ShortString& line, std::uint16_t lineNo
   return PassEnd::kDone;
 }
 
-// Routes the recipient lines; when the pass does not scan, the header goes
-// to the work file as it is read.
+// Routes the recipient lines.
 PassEnd RouteHeader(Pass& pass) {
   PassRecord& record = pass.record;
-  const ShortString workName = pass.File("$$$");
   plat::TextFile message(plat::Dos());
   if (int e = ResetText(message, pass.File("MSG"))) return LeaveAsIs(pass.config(), pass.base, e);
-  const bool copying = !record.scanning;  // a scanning pass wrote its work file as it scanned
-  plat::TextFile work(plat::Dos());
-  if (copying) {
-    if (int e = RewriteText(work, workName)) return LeaveAsIs(pass.config(), pass.base, e);
-  }
   record.noRoute = 0;
   record.noRouteList.clear();
   if (record.kind == PassKind::kSort) {
@@ -159,7 +154,6 @@ PassEnd RouteHeader(Pass& pass) {
   HeaderLines header(message, record.scanning);
   while (header.Next()) {
     const ShortString& line = header.line();
-    if (copying) work.WriteLine(line);
     if (record.kind == PassKind::kSort) {
       if (LineCode(line) == "101") record.sender = LineValue(line);
       if (LineCode(line) == "301") record.subject = LineValue(line);
@@ -168,10 +162,6 @@ PassEnd RouteHeader(Pass& pass) {
       return PassEnd::kStopRun;
   }
   message.Close();
-  if (copying) {
-    work.Close();
-    CheckFileOperation(DeleteFile(workName), "Erase", workName);
-  }
   return PassEnd::kDone;
 }
 

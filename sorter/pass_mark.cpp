@@ -19,6 +19,10 @@ constexpr std::size_t kFixedSize = 14;
 constexpr std::size_t kMaxSize = kFixedSize + 7 * (1 + ShortString::kMaxLength);
 constexpr auto kLastStep = static_cast<std::uint8_t>(NoticeStep::kSealing);
 
+// The maker of a mark holds it open without denying anything: every other
+// open of a mark is exclusive, and so fails while anyone holds it.
+constexpr plat::OpenMode kMade{plat::Access::kReadWrite, plat::Sharing::kDenyNone};
+
 using Bytes = std::array<std::uint8_t, kMaxSize>;
 
 void Put16(std::uint8_t* at, std::uint16_t value) {
@@ -107,9 +111,8 @@ ShortString MarkFile(const SorterConfig& config, const ShortString& base) { retu
 
 int PassMark::Create(const SorterConfig& config, const ShortString& base, const PassRecord& record) {
   name_ = MarkFile(config, base);
-  if (int e = CreateNewRecords(file_, name_, kExclusive)) return e;
-  valid_ = true;
-  Write(record);
+  if (int e = CreateNewRecords(file_, name_, kMade)) return e;
+  Put(record);
   return plat::kOk;
 }
 
@@ -117,23 +120,38 @@ int PassMark::Open(const SorterConfig& config, const ShortString& base, PassReco
   name_ = MarkFile(config, base);
   if (int e = ResetRecords(file_, name_, kExclusive)) return e;
   Bytes bytes{};
-  file_.Seek(0);
-  valid_ = Decode(bytes, file_.BlockRead(bytes.data(), bytes.size()), record);
+  const std::size_t got = file_.BlockRead(bytes.data(), bytes.size());
+  valid_ = Decode(bytes, got, record);
+  const std::int64_t size = file_.FileSize();
+  if (valid_ && record.phase == PassPhase::kRouting) {
+    // The last whole line number after the record is the routing's progress.
+    const std::int64_t recordSize = Get16(&bytes[0]);
+    if (const std::int64_t entries = (size - recordSize) / 2; entries > 0) {
+      std::uint8_t last[2];
+      file_.Seek(recordSize + 2 * (entries - 1));
+      file_.Read(last, sizeof last);
+      record.routed = Get16(last);
+    }
+  }
+  file_.Seek(size);
   return plat::kOk;
 }
 
 void PassMark::Write(const PassRecord& record) {
-  Bytes bytes{};
-  const std::size_t size = Encode(record, bytes);
   file_.Seek(0);
-  file_.Write(bytes.data(), size);
+  Put(record);
+  CheckFileOperation(file_.handle().Truncate(), "Truncate", name_);
+}
+
+void PassMark::Put(const PassRecord& record) {
+  Bytes bytes{};
+  file_.Write(bytes.data(), Encode(record, bytes));
   valid_ = true;
 }
 
 void PassMark::WriteRouted(std::uint16_t line) {
   std::uint8_t bytes[2];
   Put16(bytes, line);
-  file_.Seek(kRoutedOffset);
   file_.Write(bytes, sizeof bytes);
 }
 

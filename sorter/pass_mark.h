@@ -7,10 +7,13 @@
 // status file, opened exclusively) resumes the pass instead of starting one.
 //
 // The whole record is written in one write at the start of the file, and the
-// progress of the routing is one 16-bit field written in place: a killed
-// process leaves either the old or the new content, never a mix. Only the
+// progress of the routing is a 16-bit line number appended after it, one per
+// index entry, the last one counting: a killed process leaves either the old
+// or the new content, never a mix, and an entry costs one write. Only the
 // holder of the message's lock reads or writes the mark, and it holds the
-// mark open, denying all, as long as it works on it.
+// mark open as long as it works on it: every other open of a mark is
+// exclusive, so a sorter that finds one alone can tell whether its pass is
+// running.
 #pragma once
 
 #include <cstdint>
@@ -74,13 +77,18 @@ class PassMark {
   bool valid() const { return valid_; }
   bool IsOpen() const { return file_.IsOpen(); }
 
+  // The record in place of the one there; the routing's progress goes with it.
   void Write(const PassRecord& record);
+  // record.routed := line, appended.
   void WriteRouted(std::uint16_t line);
   // The pass is over: the mark goes, then the file is let go.
   void Delete();
   void Close();
 
  private:
+  // The record at the file's position, which the progress then follows.
+  void Put(const PassRecord& record);
+
   plat::RecordFile file_{plat::Dos(), 1};
   ShortString name_;
   bool valid_ = false;

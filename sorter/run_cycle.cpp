@@ -14,30 +14,33 @@ namespace {
 
 constexpr std::uint8_t kMessageAttributes = plat::kAttrReadOnly | plat::kAttrArchive;
 
-// The passes of the names a search finds, each base taken from its name; a
-// search that finds nothing is no failure.
-void SortFound(SorterState& state, const ShortString& pattern, std::size_t extension, bool& stopped) {
+// A message file's base is the first nine characters of its name; a mark's,
+// its name without the extension the pass gave it.
+ShortString MessageBase(const ShortString& name) { return name.substr(0, 9); }
+ShortString MarkBase(const ShortString& name) { return name.substr(0, name.size() - 3); }
+
+// The pass of each name a search finds, in the order it finds them; a search
+// that finds nothing is no failure. False when the run must stop.
+bool SortFound(SorterState& state, const ShortString& pattern, ShortString (*baseOf)(const ShortString&)) {
   // A search of its own: nothing done for one message disturbs the walk.
   plat::FindState search;
   ShortString found;
   int e = FindFirst(pattern, kMessageAttributes, search, found);
-  if (e == plat::kFileNotFound) return;
+  if (e == plat::kFileNotFound) return true;
   CheckFileOperation(e, "FindFirst", pattern);
-  for (; e == plat::kOk && !stopped; e = FindNext(search, found)) {
-    const ShortString base = extension == 0 ? found.substr(0, 9) : found.substr(0, found.size() - extension);
-    stopped = SortMessage(state, base) == PassEnd::kStopRun;
-  }
+  for (; e == plat::kOk; e = FindNext(search, found))
+    if (SortMessage(state, baseOf(found)) == PassEnd::kStopRun) return false;
+  return true;
 }
 
 }  // namespace
 
 void SortAllMessages(SorterState& state) {
   LoadGateDirTable(state);
-  bool stopped = false;
-  SortFound(state, "GATES\\FILES\\*.MSG", 0, stopped);
-  // Then the passes that were cut short after their message file went, which
-  // the first search cannot find; a mark whose message it found is gone by now.
-  if (!stopped) SortFound(state, "GATES\\FILES\\*.PAS", 3, stopped);
+  // The waiting messages, then the passes cut short after their message file
+  // went, which the first search cannot find (a mark whose message it found
+  // is gone by now, unless another sorter held the message).
+  if (SortFound(state, "GATES\\FILES\\*.MSG", MessageBase)) SortFound(state, "GATES\\FILES\\*.PAS", MarkBase);
 }
 
 void SortNamedMessage(SorterState& state, const ShortString& parameter) {
