@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "common/retry_denied.h"
 #include "platform/dos_error.h"
 #include "platform/message_pump.h"
 #include "sorter/address_table.h"
@@ -126,8 +127,9 @@ PassEnd PostNotice(NoticeParent& parent, NoticeSlot& slot, const ShortString& ad
     // A pass killed while it posted this notice: the notice's mark tells how
     // far it came.
     const ShortString base = slot.name + ".";
-    const bool ours = mark.Open(config, base, notice) == plat::kOk && mark.valid() &&
-                      notice.kind == PassKind::kNotice && notice.parent == parent.base;
+    // A sorter that found the mark alone holds it for a moment.
+    const bool ours = RetryWhileDenied([&] { return mark.Open(config, base, notice); }) == plat::kOk &&
+                      mark.valid() && notice.kind == PassKind::kNotice && notice.parent == parent.base;
     if (ours && notice.phase == PassPhase::kWriting) {
       const ShortString statusName = MessageFile(config, base, "STA");
       if (slot.step == NoticeStep::kSealing && FileExists(statusName)) {
