@@ -194,13 +194,14 @@ PassEnd Settle(Pass& pass) {
   return PassEnd::kDone;
 }
 
-// Still under the lock, so that a resumed pass posts each exactly once.
+// Still under the lock, so that a resumed pass posts each exactly once. A
+// notice that cannot be posted yet keeps the message's mark for the next run.
 PassEnd PostNotices(Pass& pass) {
   NoticeParent parent{pass.state, pass.base, pass.mark, pass.record};
-  if (!pass.record.infected.empty() && PostVirusAlert(parent) == PassEnd::kStopRun) return PassEnd::kStopRun;
-  if (pass.record.kind == PassKind::kSort && !pass.record.noRouteList.empty() &&
-      PostDeliveryFailure(parent) == PassEnd::kStopRun)
-    return PassEnd::kStopRun;
+  if (!pass.record.infected.empty()) {
+    if (const PassEnd end = PostVirusAlert(parent); end != PassEnd::kDone) return end;
+  }
+  if (pass.record.kind == PassKind::kSort && !pass.record.noRouteList.empty()) return PostDeliveryFailure(parent);
   return PassEnd::kDone;
 }
 
@@ -253,10 +254,12 @@ PassEnd Distribute(Pass& pass) {
 // The pass of a message whose lock is held; the mark goes when it is over,
 // and stays for the next sorter when it is not, unless the pass changed
 // nothing: no entry is recorded and nothing counted, and no sorter that was
-// killed may have written one.
+// killed may have written one. A notice keeps its mark all the same: the mark
+// says that it is one.
 PassEnd RunPass(Pass& pass) {
   const PassEnd end = Distribute(pass);
-  const bool unchanged = !pass.resumed && pass.record.phase == PassPhase::kRouting && pass.record.routed == 0;
+  const bool unchanged = !pass.resumed && pass.record.kind == PassKind::kSort &&
+                         pass.record.phase == PassPhase::kRouting && pass.record.routed == 0;
   if (end == PassEnd::kDone || unchanged) {
     pass.mark.Delete();
   } else {

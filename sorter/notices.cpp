@@ -47,7 +47,9 @@ void ClaimNoticeName(NoticeParent& parent, NoticeSlot& slot, PassMark& mark) {
       slot = {NoticeStep::kChosen, name};
       parent.mark.Write(parent.record);
       const int created = mark.Create(config, base, NoticeRecord(parent.base));
-      if (created != plat::kOk && created != plat::kFileExists)
+      // Denied: a sorter that found the new mark alone opened it first, and
+      // takes it for the leftover of a killed claim.
+      if (created != plat::kOk && created != plat::kFileExists && created != plat::kAccessDenied)
         CheckFileOperation(created, "Rewrite", MarkFile(config, base));
       // A notice that another sorter posted under the name since the look
       // has let go of its mark, but it keeps its message file.
@@ -96,12 +98,15 @@ void WriteNoticeStatus(const SorterConfig& config, const ShortString& base, plat
   status.Write(kRecords, 2);
 }
 
-// The notice is posted: its pass begins, holding the status file.
+// The notice is posted: its pass begins, holding the status file. Where that
+// pass ends is the notice's own affair from here on (its mark keeps it), but
+// a run that must stop stops.
 PassEnd BeginNoticePass(SorterState& state, const ShortString& base, plat::RecordFile& status, PassMark& mark,
                         PassRecord& notice) {
   notice.phase = PassPhase::kRouting;
   mark.Write(notice);
-  return DistributeNotice(state, base, status, mark, notice);
+  return DistributeNotice(state, base, status, mark, notice) == PassEnd::kStopRun ? PassEnd::kStopRun
+                                                                                  : PassEnd::kDone;
 }
 
 // The notice's files are written: its status file takes its final name.
@@ -130,11 +135,18 @@ PassEnd PostNotice(NoticeParent& parent, NoticeSlot& slot, const ShortString& ad
     // A sorter that found the mark alone holds it for a moment.
     const bool ours = RetryWhileDenied([&] { return mark.Open(config, base, notice); }) == plat::kOk &&
                       mark.valid() && notice.kind == PassKind::kNotice && notice.parent == parent.base;
-    if (ours && notice.phase == PassPhase::kWriting) {
-      const ShortString statusName = MessageFile(config, base, "STA");
+    const ShortString statusName = MessageFile(config, base, "STA");
+    if (ours && notice.phase == PassPhase::kWriting && slot.step == NoticeStep::kChosen && FileExists(statusName)) {
+      // Claimed by the pass that was killed before it could see that another
+      // sorter had posted a notice of the same name: that one is not ours.
+      mark.Delete();
+      slot.step = NoticeStep::kNone;
+    } else if (ours && notice.phase == PassPhase::kWriting) {
       if (slot.step == NoticeStep::kSealing && FileExists(statusName)) {
-        // Renamed into place: the notice is posted, its pass has not begun.
-        if (ResetRecords(status, statusName, kExclusive) != plat::kOk) return PassEnd::kDone;
+        // Renamed into place: the notice is posted, its pass has not begun. A
+        // sorter that found it holds its status file for a moment.
+        if (RetryWhileDenied([&] { return ResetRecords(status, statusName, kExclusive); }) != plat::kOk)
+          return PassEnd::kLeftAsIs;  // the mark of the message stays: the next run goes on
         return BeginNoticePass(parent.state, base, status, mark, notice);
       }
       // Not posted: its files are written again under the name it has.

@@ -33,7 +33,7 @@ struct NoticeParent {
 // the subject and a 900 line for each piece of the body between carriage
 // returns; then QELxxxxx.STA (records 0 and 2); then the notice's pass. A name
 // search that keeps failing otherwise than "taken" or "free" ends the run
-// with the last code.
+// with the last code. kLeftAsIs when the notice cannot be finished yet.
 PassEnd PostNotice(NoticeParent& parent, NoticeSlot& slot, const ShortString& addressee, const ShortString& subject,
                    const ShortString& body);
 

@@ -170,9 +170,12 @@ AuditFigures AuditedStore::Audit() const {
     // To the sender (line 2, gate 1) and the administrator (line 3, gate 0).
     for (const auto& [gate, line] : {std::pair{1, 2}, std::pair{0, 3}}) {
       ++f.noticeDeliveries;
-      if (tree_.Index(IndexOf(gate, base)) != std::vector<std::int16_t>{static_cast<std::int16_t>(line)}) {
+      const std::vector<std::int16_t> held = tree_.Index(IndexOf(gate, base));
+      if (held != std::vector<std::int16_t>{static_cast<std::int16_t>(line)}) {
         ++f.noticeDeliveriesWrong;
-        fault(IndexOf(gate, base) + ": wrong entries");
+        std::string entries;
+        for (std::int16_t entry : held) entries += " " + std::to_string(entry);
+        fault(IndexOf(gate, base) + ": entries" + entries + ", of the notice\n" + text);
       }
       account(IndexOf(gate, base));
     }
