@@ -272,13 +272,14 @@ PassEnd RunPass(Pass& pass) {
 // A message found without a status file: one a gate is still writing, a
 // notice still being written, or one whose removal was cut short after its
 // status file went. Only the last one's mark is deleted, and a mark that
-// names a message gone altogether.
+// names a message gone altogether. A mark without a record may be a notice's
+// name being claimed this moment; the pass that claimed it takes it over.
 PassEnd FinishLoneMark(const SorterConfig& config, const ShortString& base) {
   PassMark mark;
   PassRecord record;
   if (mark.Open(config, base, record) != plat::kOk) return PassEnd::kDone;  // none, or its pass is running
-  const bool over = !FileExists(MessageFile(config, base, "STA")) &&
-                    (!mark.valid() || record.phase == PassPhase::kRemoved ||
+  const bool over = mark.valid() && !FileExists(MessageFile(config, base, "STA")) &&
+                    (record.phase == PassPhase::kRemoved ||
                      (record.phase != PassPhase::kWriting && !FileExists(MessageFile(config, base, "MSG"))));
   if (over) {
     mark.Delete();

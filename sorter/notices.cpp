@@ -132,9 +132,15 @@ PassEnd PostNotice(NoticeParent& parent, NoticeSlot& slot, const ShortString& ad
     // A pass killed while it posted this notice: the notice's mark tells how
     // far it came.
     const ShortString base = slot.name + ".";
-    // A sorter that found the mark alone holds it for a moment.
-    const bool ours = RetryWhileDenied([&] { return mark.Open(config, base, notice); }) == plat::kOk &&
-                      mark.valid() && notice.kind == PassKind::kNotice && notice.parent == parent.base;
+    // A sorter that found the mark alone holds it for a moment. A mark
+    // without a record is the claim that the pass made just before its kill.
+    const bool opened = RetryWhileDenied([&] { return mark.Open(config, base, notice); }) == plat::kOk;
+    if (opened && !mark.valid() && slot.step == NoticeStep::kChosen) {
+      notice = NoticeRecord(parent.base);
+      mark.Write(notice);
+    }
+    const bool ours =
+        opened && mark.valid() && notice.kind == PassKind::kNotice && notice.parent == parent.base;
     const ShortString statusName = MessageFile(config, base, "STA");
     if (ours && notice.phase == PassPhase::kWriting && slot.step == NoticeStep::kChosen && FileExists(statusName)) {
       // Claimed by the pass that was killed before it could see that another

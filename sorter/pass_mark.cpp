@@ -3,6 +3,7 @@
 #include <array>
 #include <cstring>
 
+#include "common/retry_denied.h"
 #include "platform/dos_error.h"
 #include "sorter/message_files.h"
 #include "sorter/sorter_files.h"
@@ -111,7 +112,11 @@ ShortString MarkFile(const SorterConfig& config, const ShortString& base) { retu
 
 int PassMark::Create(const SorterConfig& config, const ShortString& base, const PassRecord& record) {
   name_ = MarkFile(config, base);
-  if (int e = CreateNewRecords(file_, name_, kMade)) return e;
+  int e = CreateNewRecords(file_, name_, kMade);
+  // Made, but a sorter that found the new mark alone opened it before this
+  // open could take it: it lets go at once.
+  if (e == plat::kAccessDenied) e = RetryWhileDenied([&] { return ResetRecords(file_, name_, kMade); });
+  if (e != plat::kOk) return e;
   Put(record);
   return plat::kOk;
 }

@@ -45,7 +45,8 @@ TEST(PassMarks, AMarkThatNoPassCanResumeIsFinishedOrLeftForItsMessage) {
     std::vector<std::int16_t> index;  // the message's entries afterwards
   } cases[] = {
       {"alone, its removal at its end", Mark::kRemoved, false, false, false, {}},
-      {"alone, made and killed before its first record", Mark::kEmpty, false, false, false, {}},
+      // Perhaps a notice's name being claimed: the pass that claims it writes it.
+      {"alone, without a record", Mark::kEmpty, false, false, true, {}},
       {"alone, its message gone altogether", Mark::kRouting, false, false, false, {}},
       {"a new message under the name of one whose removal was cut short", Mark::kRemoved, true, true, false, {1}},
       {"beside a message a gate is still writing", Mark::kRouting, true, false, true, {}},
