@@ -325,6 +325,14 @@ PassEnd SortMessage(SorterState& state, const ShortString& base) {
       status.Close();
       return PassEnd::kDone;
     }
+    if (!mark.valid() && AlreadyDistributed(state, base)) {
+      // A mark without a record changed nothing, and the message was
+      // distributed: the leftover of a notice's name claimed a moment after
+      // another sorter had posted that notice.
+      mark.Delete();
+      status.Close();
+      return PassEnd::kDone;
+    }
     if (!mark.valid() ||
         (record.phase == PassPhase::kRemoved && FileExists(MessageFile(config, base, "MSG")))) {
       // Made and killed before its first record, so nothing was changed; or

@@ -47,9 +47,10 @@ void ClaimNoticeName(NoticeParent& parent, NoticeSlot& slot, PassMark& mark) {
       slot = {NoticeStep::kChosen, name};
       parent.mark.Write(parent.record);
       const int created = mark.Create(config, base, NoticeRecord(parent.base));
-      // Denied: a sorter that found the new mark alone opened it first, and
-      // takes it for the leftover of a killed claim.
-      if (created != plat::kOk && created != plat::kFileExists && created != plat::kAccessDenied)
+      // Taken; or held, or already deleted, by a sorter that found the new
+      // mark beside that notice and took it for the leftover of a claim.
+      if (created != plat::kOk && created != plat::kFileExists && created != plat::kAccessDenied &&
+          created != plat::kFileNotFound)
         CheckFileOperation(created, "Rewrite", MarkFile(config, base));
       // A notice that another sorter posted under the name since the look
       // has let go of its mark, but it keeps its message file.
