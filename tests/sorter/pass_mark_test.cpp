@@ -41,15 +41,19 @@ TEST(PassMarks, AMarkThatNoPassCanResumeIsFinishedOrLeftForItsMessage) {
     const char* what;
     Mark mark;
     bool message, status;  // M0000001.MSG and .STA beside it
+    bool distributed;      // its index entry is there already
     bool markStays;
     std::vector<std::int16_t> index;  // the message's entries afterwards
   } cases[] = {
-      {"alone, its removal at its end", Mark::kRemoved, false, false, false, {}},
+      {"alone, its removal at its end", Mark::kRemoved, false, false, false, false, {}},
       // Perhaps a notice's name being claimed: the pass that claims it writes it.
-      {"alone, without a record", Mark::kEmpty, false, false, true, {}},
-      {"alone, its message gone altogether", Mark::kRouting, false, false, false, {}},
-      {"a new message under the name of one whose removal was cut short", Mark::kRemoved, true, true, false, {1}},
-      {"beside a message a gate is still writing", Mark::kRouting, true, false, true, {}},
+      {"alone, without a record", Mark::kEmpty, false, false, false, true, {}},
+      {"alone, its message gone altogether", Mark::kRouting, false, false, false, false, {}},
+      {"a new message under the name of one whose removal was cut short", Mark::kRemoved, true, true, false, false,
+       {1}},
+      {"beside a message a gate is still writing", Mark::kRouting, true, false, false, true, {}},
+      // A claim made a moment after another sorter had posted the notice.
+      {"without a record, beside a message distributed", Mark::kEmpty, true, true, true, false, {1}},
   };
   for (const Case& c : cases) {
     GatewayTree tree;
@@ -58,6 +62,7 @@ TEST(PassMarks, AMarkThatNoPassCanResumeIsFinishedOrLeftForItsMessage) {
     MakeMark(tree, c.mark);
     if (c.message) tree.Write("GATES/FILES/M0000001.MSG", sorter_testing::CrLf({"201 bob@example.com"}));
     if (c.status) tree.Write("GATES/FILES/M0000001.STA", testing_support::Records16({0, 1}));
+    if (c.distributed) tree.Write("GATES/SMTP/M0000001.IDX", testing_support::Records16({1}));
     EXPECT_EQ(sorter::RunSorter({"*"}), 0) << c.what;
     EXPECT_EQ(tree.Exists("GATES/FILES/M0000001.PAS"), c.markStays) << c.what;
     EXPECT_EQ(tree.Index("GATES/SMTP/M0000001.IDX"), c.index) << c.what;
