@@ -1,10 +1,17 @@
-// The sorter's throughput and memory. Prints, for 1 000 and 10 000 waiting
-// messages (3 recipients each over 10 gates), the messages per second of a
-// real qelsort run beside the floor: the bare host file operations the pass
-// needs (the look for earlier index files, opens, line reads, the INI file
-// read again per recipient, index appends, the work file and its deletion),
-// made directly with POSIX calls on an identical store. Then the peak
-// resident memory of a run over one message of 1 MB and of 100 MB.
+// The sorter's throughput and memory. Prints the peak resident memory of a
+// run over one message of 1 MB and of 100 MB; then, for 1 000 and 10 000
+// waiting messages (3 recipients each over 10 gates), the messages per second
+// of a real qelsort run beside the floor: the bare host file operations the
+// pass needs (the look for earlier index files, opens, line reads, the INI
+// file read again per recipient, index appends, the work file and its
+// deletion), made directly with POSIX calls on an identical store. Each
+// figure is the best of several rounds, since the machine is shared; the last
+// line is the ratio of qelsort to the floor for 10 000 messages.
+//
+//   sorter_bench [ROUNDS [QELSORT]]
+//
+// QELSORT names another build of qelsort to measure (an earlier one, say)
+// beside the same floor.
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -12,6 +19,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -27,6 +35,8 @@ namespace {
 
 constexpr int kGates = 10;
 constexpr int kRecipients = 3;
+
+const char* g_sorter = QELSORT;
 
 struct Store {
   std::string root;  // host directory that is C:
@@ -89,7 +99,7 @@ long RunSorter(const Store& s, const std::string& drives, const char* argument) 
   if (pid == 0) {
     ::setenv("QEL_DRIVES", drives.c_str(), 1);
     if (::chdir(s.install().c_str()) != 0) ::_exit(126);
-    ::execl(QELSORT, QELSORT, argument, static_cast<char*>(nullptr));
+    ::execl(g_sorter, g_sorter, argument, static_cast<char*>(nullptr));
     ::_exit(127);
   }
   int status = 0;
@@ -152,25 +162,33 @@ void Floor(const Store& s) {
   }
 }
 
-void Throughput(int messages, const char* policy, double& sorterSeconds) {
-  Store sorted = MakeTree();
-  FillStore(sorted, messages);
-  Store bare = MakeTree();
-  FillStore(bare, messages);
-  ::sync();  // neither run pays for writing back the other's store
-  const auto start = std::chrono::steady_clock::now();
-  RunSorter(sorted, "C=" + sorted.root + policy, "*");
-  sorterSeconds = Seconds(start);
+// The best of rounds runs of qelsort and of the floor, each over a fresh
+// store; returns qelsort's seconds over the floor's.
+double Throughput(int messages, const char* policy, int rounds, double& sorterSeconds) {
+  double floorSeconds = 0;
+  for (int round = 0; round < rounds; ++round) {
+    Store sorted = MakeTree();
+    FillStore(sorted, messages);
+    Store bare = MakeTree();
+    FillStore(bare, messages);
+    ::sync();  // neither run pays for writing back the other's store
+    const auto start = std::chrono::steady_clock::now();
+    RunSorter(sorted, "C=" + sorted.root + policy, "*");
+    const double sorter = Seconds(start);
 
-  ::sync();
-  const auto floorStart = std::chrono::steady_clock::now();
-  Floor(bare);
-  const double floorSeconds = Seconds(floorStart);
-  std::printf("%6d messages, case policy %-6s  qelsort %8.0f msg/s   floor %8.0f msg/s   ratio %5.1f\n", messages,
+    ::sync();
+    const auto floorStart = std::chrono::steady_clock::now();
+    Floor(bare);
+    const double floor = Seconds(floorStart);
+    if (round == 0 || sorter < sorterSeconds) sorterSeconds = sorter;
+    if (round == 0 || floor < floorSeconds) floorSeconds = floor;
+    fs::remove_all(sorted.root);
+    fs::remove_all(bare.root);
+  }
+  std::printf("%6d messages, case policy %-6s  qelsort %8.0f msg/s   floor %8.0f msg/s   ratio %5.2f\n", messages,
               *policy ? policy + 1 : "mixed", messages / sorterSeconds, messages / floorSeconds,
               sorterSeconds / floorSeconds);
-  fs::remove_all(sorted.root);
-  fs::remove_all(bare.root);
+  return sorterSeconds / floorSeconds;
 }
 
 void Memory(long megabytes) {
@@ -194,13 +212,18 @@ void Memory(long megabytes) {
 
 }  // namespace
 
-int main() {
-  for (const char* policy : {"", ":upper"}) {
-    double small = 0, large = 0;
-    Throughput(1000, policy, small);
-    Throughput(10000, policy, large);
-    std::printf("        10 000 messages took %.1f times as long as 1 000\n", large / small);
-  }
+int main(int argc, char** argv) {
+  const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+  if (argc > 2) g_sorter = argv[2];
+  std::printf("%s, best of %d rounds\n", g_sorter, rounds);
   Memory(1);
   Memory(100);
+  double ratio = 0;
+  for (const char* policy : {"", ":upper"}) {
+    double small = 0, large = 0;
+    Throughput(1000, policy, rounds, small);
+    ratio = Throughput(10000, policy, rounds, large);
+    std::printf("        10 000 messages took %.1f times as long as 1 000\n", large / small);
+  }
+  std::printf("qelsort against the floor, 10 000 messages, case policy upper: ratio %.2f\n", ratio);
 }

@@ -1,6 +1,7 @@
 #include "sorter/gate_sections.h"
 
 #include "common/canonical.h"
+#include "platform/codepage.h"
 #include "platform/dos_error.h"
 #include "sorter/address.h"
 #include "sorter/sorter_files.h"
@@ -9,6 +10,13 @@ namespace sorter {
 namespace {
 
 ShortString NextCanonicalLine(plat::TextFile& ini) { return Normalized(ini.ReadLine()); }
+
+// A value of QEL3.INI, which is ANSI, as the DOS name it stands for.
+DosName AnsiDirectory(const ShortString& value) {
+  ShortString oem = value;
+  plat::AnsiToOem(&oem[0], oem.size());
+  return {oem};
+}
 
 ShortString GateNameOf(const ShortString& line) {
   ShortString name = line.substr(9);
@@ -28,9 +36,19 @@ void LoadGateDirTable(SorterState& state) {
   // would let its messages be distributed twice.
   while (!ini.Eof()) {
     const ShortString line = NextCanonicalLine(ini);
-    if (line.starts_with("DIR=")) state.gateDirTable.push_back(line.substr(4));
+    if (!line.starts_with("DIR=")) continue;
+    const ShortString value = line.substr(4);
+    state.gateDirTable.push_back(AnsiDirectory(value));
+    if (DosName{value} != state.gateDirTable.back()) state.gateDirTable.push_back({value});
   }
   ini.Close();
+}
+
+DosName GateDirectory(const ShortString& value) {
+  const DosName current = AnsiDirectory(value);
+  const DosName legacy{value};
+  if (legacy == current || FileExists(current) || !FileExists(legacy)) return current;
+  return legacy;
 }
 
 ShortString FindGateDirectory(const SorterConfig& config, const ShortString& key) {

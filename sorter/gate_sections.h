@@ -8,9 +8,20 @@
 
 namespace sorter {
 
-// gateDirTable := every DIR= value of the INI file, of every section, in file
-// order. Without an INI file that can be opened the table stays empty.
+// gateDirTable := the directories of every DIR= value of the INI file, of
+// every section, in file order: each value's directory and, where it differs,
+// the one the DOS build named by it before (GateDirectory). Without an INI
+// file that can be opened the table stays empty.
 void LoadGateDirTable(SorterState& state);
+
+// The directory that receives the index files of a gate whose DIR= value is
+// value, the same DOS name in both builds. QEL3.INI is written in ANSI, as the
+// installer writes it, and the Windows build has always handed the value to
+// DOS converted to OEM: both builds do so. The DOS build took the value's
+// bytes as OEM, as they stand, before; where only the directory of that
+// spelling exists (a site that ran the DOS build alone), both builds go on
+// using it. A value in ASCII has one spelling.
+DosName GateDirectory(const ShortString& value);
 
 // The directory of the first section whose GATENAME= (cut at "{", "NONE" when
 // empty) equals key: its last DIR= line before the GATENAME= line, or else

@@ -2,6 +2,7 @@
 
 #include "common/retry_denied.h"
 #include "platform/dos_error.h"
+#include "sorter/build.h"
 #include "sorter/sorter_files.h"
 #include "sorter/utilities.h"
 
@@ -19,22 +20,25 @@ ShortString StoreFile(const SorterConfig& config, const ShortString& name) {
   return config.rootDir + "\\GATES\\FILES\\" + name;
 }
 
+DosName IndexFile(const DosName& gateDir, const ShortString& base) {
+  return {gateDir.name + "\\" + ToDosName(NameUpToNul(base)) + "IDX"};
+}
+
 ShortString ReadMessageLine(plat::TextFile& message) {
   return message.Eof() ? ShortString("999") : message.ReadLine();
 }
 
 bool IsStoreFileName(const ShortString& value) {
-  return !value.empty() && !value.contains(':') && !value.contains('\\') && !value.contains('/') &&
-         value != "." && value != "..";
+  const ShortString name = NameUpToNul(value);
+  return !name.empty() && !name.contains(':') && !name.contains('\\') && !name.contains('/') && name != "." &&
+         name != "..";
 }
 
-void DeleteAttachmentFile(const SorterConfig& config, const ShortString& value) {
-  if (!IsStoreFileName(value)) return;  // names no file of the store: nothing of ours to delete
-  const ShortString name = StoreFile(config, value);
-  const int e = DeleteFile(name);
-  // A file already gone is what the removal wants; stopping here would stop
-  // every later run at this message.
-  if (e != plat::kFileNotFound) CheckFileOperation(e, "Erase", name);
+int DeleteAttachmentFile(const SorterConfig& config, const ShortString& value) {
+  if (!IsStoreFileName(value)) return plat::kOk;  // names no file of the store: nothing of ours to delete
+  const int e = DeleteFile(StoreFile(config, value));
+  // A file already gone is what the removal wants.
+  return e == plat::kFileNotFound ? plat::kOk : e;
 }
 
 std::int16_t ReadOutstanding(plat::RecordFile& status) {
@@ -51,9 +55,11 @@ void WriteOutstanding(plat::RecordFile& status, std::int16_t outstanding) {
   status.Write(bytes);
 }
 
-bool AppendIndexEntry(const SorterConfig& config, const ShortString& gateDir, const ShortString& base,
-                      std::uint16_t lineNo) {
-  const ShortString name = IndexFile(gateDir, base);
+bool HoldsOutstanding(plat::RecordFile& status) { return status.FileSize() >= 2; }
+
+bool AppendIndexEntry(const SorterConfig& config, const DosName& gateDir, const ShortString& base,
+                      std::uint16_t lineNo, IndexEntry mode) {
+  const DosName name = IndexFile(gateDir, base);
   plat::RecordFile index(plat::Dos(), 2);
   const int e = RetryWhileDenied([&] {
     int result = ResetRecords(index, name, kExclusive);
@@ -65,12 +71,23 @@ bool AppendIndexEntry(const SorterConfig& config, const ShortString& gateDir, co
   });
   if (e != plat::kOk) {
     // The run ends with status 0 all the same; the log tells the administrator why.
-    LogLineWithCode(config, "Error opening " + name + " ", e);
+    LogLineWithCode(config, "Error opening " + FromDosName(name.name) + " ", e);
     return false;
   }
   std::uint8_t bytes[2];
   EncodeRecord(lineNo, bytes);
-  index.Seek(index.FileSize());
+  const std::int64_t records = index.FileSize();
+  if (mode == IndexEntry::kUnlessPresent) {
+    std::uint8_t held[2];
+    for (std::int64_t r = 0; r < records; ++r) {
+      index.Read(held);
+      if (held[0] == bytes[0] && held[1] == bytes[1]) {
+        index.Close();
+        return true;
+      }
+    }
+  }
+  index.Seek(records);
   index.Write(bytes);
   index.Close();
   return true;

@@ -12,6 +12,7 @@
 
 #include "platform/record_file.h"
 #include "platform/text_file.h"
+#include "sorter/sorter_files.h"
 #include "sorter/sorter_state.h"
 
 namespace sorter {
@@ -23,9 +24,7 @@ inline ShortString MessageFile(const SorterConfig& config, const ShortString& ba
   return StoreFile(config, base + extension);
 }
 // D\ + base + "IDX": the index file of a message in a gate directory.
-inline ShortString IndexFile(const ShortString& gateDir, const ShortString& base) {
-  return gateDir + "\\" + base + "IDX";
-}
+DosName IndexFile(const DosName& gateDir, const ShortString& base);
 
 // The next line of a message, cut at 255 characters; "999" at the end.
 ShortString ReadMessageLine(plat::TextFile& message);
@@ -37,24 +36,31 @@ inline bool IsRecipientLine(const ShortString& line) {
   return line.size() >= 3 && line[0] == '2' && line[2] == '1';
 }
 
-// True when an 802 value names a file directly inside GATES\FILES. The value
-// comes from a message, so a drive, a directory part or ".." must never make
-// the sorter touch a file elsewhere.
+// True when an 802 value names a file directly inside GATES\FILES, read as
+// DOS reads it (up to a NUL). The value comes from a message, so a drive, a
+// directory part or ".." must never make the sorter touch a file elsewhere.
 bool IsStoreFileName(const ShortString& value);
-// Deletes the file an 802 value names in GATES\FILES. A value that names no
-// file of the store is left alone, and so is a file already gone; any other
-// failure ends the run.
-void DeleteAttachmentFile(const SorterConfig& config, const ShortString& value);
+// Deletes the file an 802 value names in GATES\FILES: 0, or the code of the
+// failure. A value that names no file of the store is left alone, and so is
+// a file already gone.
+int DeleteAttachmentFile(const SorterConfig& config, const ShortString& value);
 
 // Record 1 of an open status file: the recipient deliveries outstanding.
 std::int16_t ReadOutstanding(plat::RecordFile& status);
 void WriteOutstanding(plat::RecordFile& status, std::int16_t outstanding);
+// True when the status file holds record 1 at all.
+bool HoldsOutstanding(plat::RecordFile& status);
+
+enum class IndexEntry {
+  kAppend,         // always appended
+  kUnlessPresent,  // appended unless the file holds the line number already
+};
 
 // Appends a line number to D\M.IDX, creating D (one level) and the file when
 // they are missing; an existing index file is never emptied. A gate that
 // holds the file is waited for (up to 10 seconds). False when the entry
 // cannot be written: the failure is logged and the run must stop.
-bool AppendIndexEntry(const SorterConfig& config, const ShortString& gateDir, const ShortString& base,
-                      std::uint16_t lineNo);
+bool AppendIndexEntry(const SorterConfig& config, const DosName& gateDir, const ShortString& base,
+                      std::uint16_t lineNo, IndexEntry mode = IndexEntry::kAppend);
 
 }  // namespace sorter

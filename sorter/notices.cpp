@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "common/retry_denied.h"
 #include "platform/dos_error.h"
 #include "platform/message_pump.h"
 #include "sorter/address_table.h"
@@ -21,10 +22,20 @@ void WaitForTheNextName(const ShortString& name) {
   while (NewMessageName() == name) plat::WaitForMessageOrTimeout(1);
 }
 
-// A name no message has, claimed by creating its status file, which stays
-// open as the notice's lock: of several sorters that chose the same name, one
-// has it and the others go on searching.
-ShortString ClaimNoticeName(const SorterConfig& config, plat::RecordFile& status) {
+PassRecord NoticeRecord(const ShortString& parentBase) {
+  PassRecord record;
+  record.kind = PassKind::kNotice;
+  record.phase = PassPhase::kWriting;
+  record.parent = parentBase;
+  return record;
+}
+
+// A name no message has, chosen in slot and then claimed by creating the
+// notice's mark, which stays open: of several sorters that chose the same
+// name, one has it and the others go on searching. The choice is in the
+// parent's mark before the claim, so that the claim is never lost.
+void ClaimNoticeName(NoticeParent& parent, NoticeSlot& slot, PassMark& mark) {
+  const SorterConfig& config = parent.state.config;
   int failures = 0;
   for (;;) {
     const ShortString name = NewMessageName();
@@ -33,10 +44,18 @@ ShortString ClaimNoticeName(const SorterConfig& config, plat::RecordFile& status
     plat::TextFile probe(plat::Dos());
     const int e = ResetText(probe, messageName);
     if (e == plat::kFileNotFound) {
-      const ShortString statusName = MessageFile(config, base, "STA");
-      const int created = CreateNewRecords(status, statusName, kExclusive);
-      if (created == plat::kOk) return name;
-      if (created != plat::kFileExists) CheckFileOperation(created, "Rewrite", statusName);
+      slot = {NoticeStep::kChosen, name};
+      parent.mark.Write(parent.record);
+      const int created = mark.Create(config, base, NoticeRecord(parent.base));
+      // Taken; or held, or already deleted, by a sorter that found the new
+      // mark beside that notice and took it for the leftover of a claim.
+      if (created != plat::kOk && created != plat::kFileExists && created != plat::kAccessDenied &&
+          created != plat::kFileNotFound)
+        CheckFileOperation(created, "Rewrite", MarkFile(config, base));
+      // A notice that another sorter posted under the name since the look
+      // has let go of its mark, but it keeps its message file.
+      if (created == plat::kOk && !FileExists(messageName)) return;
+      if (created == plat::kOk) mark.Delete();
       failures = 0;
     } else if (e == plat::kOk) {
       probe.Close();
@@ -54,15 +73,8 @@ void WriteBody(plat::TextFile& message, ShortString body) {
   message.WriteLine("900 " + body);
 }
 
-}  // namespace
-
-PassEnd PostNotice(SorterState& state, const ShortString& addressee, const ShortString& subject,
-                   const ShortString& body) {
-  const SorterConfig& config = state.config;
-  plat::RecordFile status(plat::Dos(), 2);
-  const ShortString base = ClaimNoticeName(config, status) + ".";
-  static constexpr std::uint8_t kRecords[4] = {0, 0, 2, 0};  // record 0, and the two recipients below
-  status.Write(kRecords, 2);
+void WriteNoticeMessage(const SorterConfig& config, const ShortString& base, const ShortString& addressee,
+                        const ShortString& subject, const ShortString& body) {
   const ShortString messageName = MessageFile(config, base, "MSG");
   plat::TextFile message(plat::Dos());
   CheckFileOperation(RewriteText(message, messageName), "Rewrite", messageName);
@@ -76,12 +88,94 @@ PassEnd PostNotice(SorterState& state, const ShortString& addressee, const Short
   message.WriteLine("301 " + subject.str());  // the whole subject: up to 259 characters
   WriteBody(message, body);
   message.Close();
-  return DistributeMessage(state, base, status);
 }
 
-PassEnd PostDeliveryFailure(SorterState& state) {
-  return PostNotice(state, state.messageSender, "Delivery Failure: " + state.messageSubject,
-                    "No route found to local post office:" + state.noRouteList);
+// The status file, written as M.$$$ and kept open: the notice's lock once it
+// has its final name.
+void WriteNoticeStatus(const SorterConfig& config, const ShortString& base, plat::RecordFile& status) {
+  const ShortString workName = MessageFile(config, base, "$$$");
+  CheckFileOperation(RewriteRecords(status, workName, kExclusive), "Rewrite", workName);
+  static constexpr std::uint8_t kRecords[4] = {0, 0, 2, 0};  // record 0, and the two recipients
+  status.Write(kRecords, 2);
+}
+
+// The notice is posted: its pass begins, holding the status file. Where that
+// pass ends is the notice's own affair from here on (its mark keeps it), but
+// a run that must stop stops.
+PassEnd BeginNoticePass(SorterState& state, const ShortString& base, plat::RecordFile& status, PassMark& mark,
+                        PassRecord& notice) {
+  notice.phase = PassPhase::kRouting;
+  mark.Write(notice);
+  return DistributeNotice(state, base, status, mark, notice) == PassEnd::kStopRun ? PassEnd::kStopRun
+                                                                                  : PassEnd::kDone;
+}
+
+// The notice's files are written: its status file takes its final name.
+PassEnd Seal(NoticeParent& parent, NoticeSlot& slot, const ShortString& base, plat::RecordFile& status,
+             PassMark& mark, PassRecord& notice) {
+  const SorterConfig& config = parent.state.config;
+  slot.step = NoticeStep::kSealing;
+  parent.mark.Write(parent.record);
+  const ShortString workName = MessageFile(config, base, "$$$");
+  CheckFileOperation(RenameFile(workName, MessageFile(config, base, "STA")), "Rename", workName);
+  return BeginNoticePass(parent.state, base, status, mark, notice);
+}
+
+}  // namespace
+
+PassEnd PostNotice(NoticeParent& parent, NoticeSlot& slot, const ShortString& addressee, const ShortString& subject,
+                   const ShortString& body) {
+  const SorterConfig& config = parent.state.config;
+  PassMark mark;
+  PassRecord notice = NoticeRecord(parent.base);
+  plat::RecordFile status(plat::Dos(), 2);
+  if (slot.step != NoticeStep::kNone) {
+    // A pass killed while it posted this notice: the notice's mark tells how
+    // far it came.
+    const ShortString base = slot.name + ".";
+    // A sorter that found the mark alone holds it for a moment. A mark
+    // without a record is the claim that the pass made just before its kill.
+    const bool opened = RetryWhileDenied([&] { return mark.Open(config, base, notice); }) == plat::kOk;
+    if (opened && !mark.valid() && slot.step == NoticeStep::kChosen) {
+      notice = NoticeRecord(parent.base);
+      mark.Write(notice);
+    }
+    const bool ours =
+        opened && mark.valid() && notice.kind == PassKind::kNotice && notice.parent == parent.base;
+    const ShortString statusName = MessageFile(config, base, "STA");
+    if (ours && notice.phase == PassPhase::kWriting && slot.step == NoticeStep::kChosen && FileExists(statusName)) {
+      // Claimed by the pass that was killed before it could see that another
+      // sorter had posted a notice of the same name: that one is not ours.
+      mark.Delete();
+      slot.step = NoticeStep::kNone;
+    } else if (ours && notice.phase == PassPhase::kWriting) {
+      if (slot.step == NoticeStep::kSealing && FileExists(statusName)) {
+        // Renamed into place: the notice is posted, its pass has not begun. A
+        // sorter that found it holds its status file for a moment.
+        if (RetryWhileDenied([&] { return ResetRecords(status, statusName, kExclusive); }) != plat::kOk)
+          return PassEnd::kLeftAsIs;  // the mark of the message stays: the next run goes on
+        return BeginNoticePass(parent.state, base, status, mark, notice);
+      }
+      // Not posted: its files are written again under the name it has.
+    } else {
+      mark.Close();
+      // Posted, and its pass is over, or under way: resumed like any.
+      if (ours) return SortMessage(parent.state, base) == PassEnd::kStopRun ? PassEnd::kStopRun : PassEnd::kDone;
+      if (slot.step == NoticeStep::kSealing) return PassEnd::kDone;
+      slot.step = NoticeStep::kNone;  // chosen, never claimed: another name
+    }
+  }
+  if (slot.step == NoticeStep::kNone) ClaimNoticeName(parent, slot, mark);
+  const ShortString base = slot.name + ".";
+  WriteNoticeMessage(config, base, addressee, subject, body);
+  WriteNoticeStatus(config, base, status);
+  return Seal(parent, slot, base, status, mark, notice);
+}
+
+PassEnd PostDeliveryFailure(NoticeParent& parent) {
+  const PassRecord& record = parent.record;
+  return PostNotice(parent, parent.record.failure, record.sender, "Delivery Failure: " + record.subject,
+                    "No route found to local post office:" + record.noRouteList);
 }
 
 }  // namespace sorter

@@ -6,7 +6,6 @@
 #include "sorter/build.h"
 #include "sorter/distribution.h"
 #include "sorter/gate_sections.h"
-#include "sorter/notices.h"
 #include "sorter/sorter_config.h"
 #include "sorter/sorter_files.h"
 
@@ -15,30 +14,38 @@ namespace {
 
 constexpr std::uint8_t kMessageAttributes = plat::kAttrReadOnly | plat::kAttrArchive;
 
-// One message, and the notice to its sender when recipients had no gate.
-PassEnd SortAndReport(SorterState& state, const ShortString& base) {
-  if (SortMessage(state, base) == PassEnd::kStopRun) return PassEnd::kStopRun;
-  return state.noRouteList.empty() ? PassEnd::kDone : PostDeliveryFailure(state);
+// A message file's base is the first nine characters of its name; a mark's,
+// its name without the extension the pass gave it.
+ShortString MessageBase(const ShortString& name) { return name.substr(0, 9); }
+ShortString MarkBase(const ShortString& name) { return name.substr(0, name.size() - 3); }
+
+// The pass of each name a search finds, in the order it finds them; a search
+// that finds nothing is no failure. False when the run must stop.
+bool SortFound(SorterState& state, const ShortString& pattern, ShortString (*baseOf)(const ShortString&)) {
+  // A search of its own: nothing done for one message disturbs the walk.
+  plat::FindState search;
+  ShortString found;
+  int e = FindFirst(pattern, kMessageAttributes, search, found);
+  if (e == plat::kFileNotFound) return true;
+  CheckFileOperation(e, "FindFirst", pattern);
+  for (; e == plat::kOk; e = FindNext(search, found))
+    if (SortMessage(state, baseOf(found)) == PassEnd::kStopRun) return false;
+  return true;
 }
 
 }  // namespace
 
 void SortAllMessages(SorterState& state) {
   LoadGateDirTable(state);
-  const ShortString pattern = "GATES\\FILES\\*.MSG";
-  // A search of its own: nothing done for one message disturbs the walk.
-  plat::FindState search;
-  ShortString found;
-  int e = FindFirst(pattern, kMessageAttributes, search, found);
-  if (e == plat::kFileNotFound) return;  // nothing waiting
-  CheckFileOperation(e, "FindFirst", pattern);
-  for (; e == plat::kOk; e = FindNext(search, found))
-    if (SortAndReport(state, found.substr(0, 9)) == PassEnd::kStopRun) return;
+  // The waiting messages, then the passes cut short after their message file
+  // went, which the first search cannot find (a mark whose message it found
+  // is gone by now, unless another sorter held the message).
+  if (SortFound(state, "GATES\\FILES\\*.MSG", MessageBase)) SortFound(state, "GATES\\FILES\\*.PAS", MarkBase);
 }
 
 void SortNamedMessage(SorterState& state, const ShortString& parameter) {
   state.gateDirTable.clear();
-  SortAndReport(state, parameter.contains('.') ? parameter : parameter + ".");
+  SortMessage(state, parameter.contains('.') ? parameter : parameter + ".");
 }
 
 int RunSorter(const std::vector<ShortString>& parameters) {

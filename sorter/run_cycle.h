@@ -13,12 +13,13 @@ namespace sorter {
 
 // Every message GATES\FILES\*.MSG holds when the search begins (read-only and
 // archive files included), in the order the search returns them, with the
-// already-distributed check over every gate directory of the INI file; after
-// each message with recipients that no gate serves, the notice to its sender.
+// already-distributed check over every gate directory of the INI file; then
+// every pass whose mark the store still holds. A message that cannot be
+// handled is logged and left as it is, and the run goes on.
 void SortAllMessages(SorterState& state);
 
 // One message by its base name ("." appended when the parameter has none),
-// without the already-distributed check; then its notice, if it needs one.
+// without the already-distributed check; a marked message's pass is resumed.
 void SortNamedMessage(SorterState& state, const ShortString& parameter);
 
 // Start-up and the run for the command-line parameters (in the build's

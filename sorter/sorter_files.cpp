@@ -4,45 +4,71 @@
 #include "sorter/build.h"
 
 namespace sorter {
+namespace {
 
-int ResetText(plat::TextFile& file, const ShortString& name, plat::OpenMode mode) {
-  return file.Reset(ToDosName(name), mode);
+ShortString ToDos(const ShortString& name) { return ToDosName(NameUpToNul(name)); }
+
+}  // namespace
+
+ShortString NameUpToNul(const ShortString& name) {
+  const std::size_t nul = name.find('\0');
+  return nul == ShortString::npos ? name : name.substr(0, nul);
 }
 
-int RewriteText(plat::TextFile& file, const ShortString& name) { return file.Rewrite(ToDosName(name)); }
+int ResetText(plat::TextFile& file, const ShortString& name, plat::OpenMode mode) {
+  return file.Reset(ToDos(name), mode);
+}
+
+int RewriteText(plat::TextFile& file, const ShortString& name) { return file.Rewrite(ToDos(name)); }
 
 int ResetRecords(plat::RecordFile& file, const ShortString& name, plat::OpenMode mode) {
-  return file.Reset(ToDosName(name), mode);
+  return file.Reset(ToDos(name), mode);
+}
+
+int ResetRecords(plat::RecordFile& file, const DosName& name, plat::OpenMode mode) {
+  return file.Reset(name.name, mode);
 }
 
 int RewriteRecords(plat::RecordFile& file, const ShortString& name, plat::OpenMode mode) {
-  return file.Rewrite(ToDosName(name), mode);
+  return file.Rewrite(ToDos(name), mode);
+}
+
+int RewriteRecords(plat::RecordFile& file, const DosName& name, plat::OpenMode mode) {
+  return file.Rewrite(name.name, mode);
 }
 
 int OpenFile(plat::DosFile& file, const ShortString& name, plat::OpenMode mode) {
-  return plat::Dos().Open(ToDosName(name), mode, file);
+  return plat::Dos().Open(ToDos(name), mode, file);
 }
 
 int CreateNewFile(plat::DosFile& file, const ShortString& name, plat::OpenMode mode) {
-  return plat::Dos().CreateNew(ToDosName(name), mode, file);
+  return plat::Dos().CreateNew(ToDos(name), mode, file);
 }
 
 int CreateNewRecords(plat::RecordFile& file, const ShortString& name, plat::OpenMode mode) {
-  return file.RewriteNew(ToDosName(name), mode);
+  return file.RewriteNew(ToDos(name), mode);
 }
 
-int DeleteFile(const ShortString& name) { return plat::Dos().Delete(ToDosName(name)); }
+int DeleteFile(const ShortString& name) { return plat::Dos().Delete(ToDos(name)); }
 
 int ReplaceFile(const ShortString& from, const ShortString& to) {
-  return plat::Dos().Replace(ToDosName(from), ToDosName(to));
+  return plat::Dos().Replace(ToDos(from), ToDos(to));
 }
 
-int MakeDirectory(const ShortString& name) { return plat::Dos().MakeDirectory(ToDosName(name)); }
+int RenameFile(const ShortString& from, const ShortString& to) {
+  return plat::Dos().Rename(ToDos(from), ToDos(to));
+}
 
-bool FileExists(const ShortString& name) { return plat::Dos().Exists(ToDosName(name)); }
+int MakeDirectory(const ShortString& name) { return plat::Dos().MakeDirectory(ToDos(name)); }
+
+int MakeDirectory(const DosName& name) { return plat::Dos().MakeDirectory(name.name); }
+
+bool FileExists(const ShortString& name) { return plat::Dos().Exists(ToDos(name)); }
+
+bool FileExists(const DosName& name) { return plat::Dos().Exists(name.name); }
 
 int FindFirst(const ShortString& pattern, std::uint8_t attributeMask, plat::FindState& search, ShortString& found) {
-  const int e = plat::Dos().FindFirst(ToDosName(pattern), attributeMask, search);
+  const int e = plat::Dos().FindFirst(ToDos(pattern), attributeMask, search);
   if (e == plat::kOk) found = FromDosName(search.found.name);
   return e;
 }

@@ -1,5 +1,5 @@
-// The state of one sorter run: the configuration fixed at start-up, and the
-// run-wide values that the pass over a message leaves for the run cycle.
+// The state of one sorter run: the configuration fixed at start-up, and what
+// holds for every message of the run.
 #pragma once
 
 #include <array>
@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/short_string.h"
+#include "sorter/sorter_files.h"
 
 namespace sorter {
 
@@ -26,15 +27,13 @@ struct SorterConfig {
 
 struct SorterState {
   SorterConfig config;
-  // Every DIR= value of the INI file, in file order; the already-distributed
-  // check looks in each. Filled only when all waiting messages are sorted.
-  std::vector<ShortString> gateDirTable;
+  // The directories of every DIR= value of the INI file, in file order; the
+  // already-distributed check looks in each. Filled only when all waiting
+  // messages are sorted.
+  std::vector<DosName> gateDirTable;
   // The run's parameter holds a ".": attachments are scanned wherever a
   // scanner is configured. The same for every message of the run.
   bool scanRequested = false;
-  ShortString noRouteList;     // each address without a gate, preceded by a carriage return
-  ShortString messageSender;   // the 101 value of the message last sorted
-  ShortString messageSubject;  // its 301 value
 };
 
 }  // namespace sorter

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/clock.h"
+#include "platform/dos_error.h"
 #include "sorter/build.h"
 #include "sorter/sorter_files.h"
 
@@ -16,14 +17,14 @@ constexpr std::size_t kCopyBlock = 2048;
 
 std::string TwoDigits(unsigned number) { return std::to_string(number + 100).substr(1); }
 
-bool ReportOpenFailure(const SorterConfig& config, const ShortString& name, int code) {
+int ReportOpenFailure(const SorterConfig& config, const ShortString& name, int code) {
   LogLineWithCode(config, "CopyFile: Error opening " + name + " ", code);
-  return false;
+  return code;
 }
 
 }  // namespace
 
-bool CopyFile(const SorterConfig& config, const ShortString& source, const ShortString& dest) {
+int CopyFile(const SorterConfig& config, const ShortString& source, const ShortString& dest) {
   plat::RecordFile from(plat::Dos(), 1);
   if (int e = ResetRecords(from, source, kReadDenyWrite)) return ReportOpenFailure(config, source, e);
   const std::uint32_t stamp = from.GetTime();
@@ -34,7 +35,7 @@ bool CopyFile(const SorterConfig& config, const ShortString& source, const Short
   from.Close();
   to.SetTime(stamp);
   to.Close();
-  return true;
+  return plat::kOk;
 }
 
 void LogLine(const SorterConfig& config, const ShortString& text) {

@@ -10,11 +10,11 @@
 namespace sorter {
 
 // Copies source to dest (emptied or created) in blocks of 2048 bytes and
-// gives dest the time stamp of source. A file that cannot be opened is
-// logged ("CopyFile: Error opening <name>  <code>") and the result is false:
-// the run must end, with status 0. A failure in the middle of the copy (a
-// full disk) is the run-time error.
-[[nodiscard]] bool CopyFile(const SorterConfig& config, const ShortString& source, const ShortString& dest);
+// gives dest the time stamp of source: 0. A file that cannot be opened is
+// logged ("CopyFile: Error opening <name>  <code>") and its code is the
+// result. A failure in the middle of the copy (a full disk) is the run-time
+// error.
+[[nodiscard]] int CopyFile(const SorterConfig& config, const ShortString& source, const ShortString& dest);
 
 // "hh:mm:ss> " and the text, where the build shows its log lines.
 void LogLine(const SorterConfig& config, const ShortString& text);

@@ -1,13 +1,13 @@
 #include "sorter/virus_scan.h"
 
 #include <optional>
+#include <set>
 
 #include "common/retry_denied.h"
 #include "platform/dos_error.h"
 #include "platform/process.h"
 #include "sorter/build.h"
 #include "sorter/message_files.h"
-#include "sorter/notices.h"
 #include "sorter/sorter_files.h"
 #include "sorter/utilities.h"
 
@@ -78,42 +78,41 @@ bool ScanningOn(const SorterState& state) {
     plat::DosFile batch;
     if (OpenFile(batch, "VIRUS.BAT", kReadShared) != plat::kOk) return false;
   }
-  MakeDirectory(state.config.rootDir + "\\VIRUSCAN");  // it may exist already
+  MakeScanDirectory(state.config);
   return true;
 }
+
+void MakeScanDirectory(const SorterConfig& config) { MakeDirectory(config.rootDir + "\\VIRUSCAN"); }
 
 bool IsScannedAttachment(const ShortString& line) {
   return LineCode(line) == "801" && !LineValue(line).starts_with("ENVELOPE.TXT");
 }
 
-PassEnd ScanAttachment(const SorterConfig& config, const ShortString& base, const ShortString& nameLine,
-                       const ShortString& fileLine, plat::TextFile& work, ShortString& infected) {
+int ScanAttachment(const SorterConfig& config, const ShortString& base, const ShortString& nameLine,
+                   const ShortString& fileLine, plat::TextFile& work, ShortString& infected) {
   const ShortString stored = LineValue(fileLine);
   if (!IsStoreFileName(stored)) {
     // The value comes from the message: nothing outside the store is read
-    // or handed to the scanner. Like a stored file that is missing, it stops
-    // the run, and the message stays as it is.
+    // or handed to the scanner.
     LogLine(config, "Attachment not in GATES\\FILES: " + stored);
-    return PassEnd::kStopRun;
+    return plat::kAccessDenied;
   }
   const ShortString name = AttachmentName(LineValue(nameLine));
   const ShortString copy = CopyName(name, stored);
   const ScanTurn turn(config, base, copy);
-  if (!CopyFile(config, "GATES\\FILES\\" + stored, copy)) return PassEnd::kStopRun;
+  if (int e = CopyFile(config, "GATES\\FILES\\" + stored, copy)) return e;
   const std::uint32_t before = CopyTime(copy);
   RunVirusScanner(config, base, copy);
   if (const std::optional<Removal> removal = Judge(copy, before)) {
-    DeleteAttachmentFile(config, stored);
     infected += name + RemovalMark(*removal);
   } else {
     work.WriteLine(nameLine);
     work.WriteLine(fileLine);
   }
-  return PassEnd::kDone;
+  return plat::kOk;
 }
 
-void ReplaceByWorkFile(const SorterConfig& config, const ShortString& base, plat::TextFile& message,
-                       plat::TextFile& work, const ShortString& currentLine) {
+void FinishWorkFile(plat::TextFile& message, plat::TextFile& work, const ShortString& currentLine) {
   work.WriteLine(currentLine);
   while (!message.Eof()) work.WriteLine(message.ReadLine());
   message.Close();
@@ -126,16 +125,34 @@ void ReplaceByWorkFile(const SorterConfig& config, const ShortString& base, plat
     warning.Close();
   }
   work.Close();
-  // One step, so that no moment is without the message file; a gate reading
-  // the message is waited for, as an index file's is.
-  const ShortString messageName = MessageFile(config, base, "MSG");
-  const ShortString workName = MessageFile(config, base, "$$$");
-  CheckFileOperation(RetryWhileDenied([&] { return ReplaceFile(workName, messageName); }), "Rename", workName);
 }
 
-PassEnd PostVirusAlert(SorterState& state, const ShortString& infected) {
-  return PostNotice(state, state.config.qelAdmin, "QEL Virus Alert: " + state.messageSubject,
-                    "Message from: " + state.messageSender + "\r" + "Possible file(s): " + infected);
+int ReplaceMessageByWorkFile(const SorterConfig& config, const ShortString& base) {
+  const ShortString messageName = MessageFile(config, base, "MSG");
+  const ShortString workName = MessageFile(config, base, "$$$");
+  if (!FileExists(workName)) return plat::kOk;
+  // The stored files of the attachments that the work file left out.
+  std::set<std::string> kept;
+  plat::TextFile file(plat::Dos());
+  CheckFileOperation(ResetText(file, workName), "Reset", workName);
+  for (ShortString line = ReadMessageLine(file); IsHeaderLine(line); line = ReadMessageLine(file))
+    if (LineCode(line) == "802") kept.insert(NameUpToNul(LineValue(line)).str());
+  file.Close();
+  CheckFileOperation(ResetText(file, messageName), "Reset", messageName);
+  for (ShortString line = ReadMessageLine(file); IsHeaderLine(line); line = ReadMessageLine(file)) {
+    if (LineCode(line) != "802" || kept.contains(NameUpToNul(LineValue(line)).str())) continue;
+    if (int e = DeleteAttachmentFile(config, LineValue(line))) return e;
+  }
+  file.Close();
+  // One step, so that no moment is without the message file; a gate reading
+  // the message is waited for, as an index file's is.
+  return RetryWhileDenied([&] { return ReplaceFile(workName, messageName); });
+}
+
+PassEnd PostVirusAlert(NoticeParent& parent) {
+  const PassRecord& record = parent.record;
+  return PostNotice(parent, parent.record.alert, parent.state.config.qelAdmin, "QEL Virus Alert: " + record.subject,
+                    "Message from: " + record.sender + "\r" + "Possible file(s): " + record.infected);
 }
 
 std::string VirusBatArguments(const ShortString& copy, const ShortString& base) {

@@ -11,6 +11,7 @@
 
 #include "platform/text_file.h"
 #include "sorter/distribution.h"
+#include "sorter/notices.h"
 #include "sorter/sorter_state.h"
 
 namespace sorter {
@@ -20,29 +21,38 @@ namespace sorter {
 // VIRUS.BAT in the current directory that can be opened). Makes RootDir\VIRUSCAN
 // when they are.
 bool ScanningOn(const SorterState& state);
+// RootDir\VIRUSCAN, for a pass that scans; it may exist already.
+void MakeScanDirectory(const SorterConfig& config);
 
 // True for an 801 line whose attachment goes to the scanner: every one but
 // the envelope's (a value beginning "ENVELOPE.TXT").
 bool IsScannedAttachment(const ShortString& line);
 
-// One attachment, given as its 801 and 802 lines. A clean attachment's lines
-// go to the work file; an infected one's stored file is deleted, and its name
-// and the build's mark are added to infected. kStopRun, logged, when the
-// attachment cannot be copied, as when its 802 value names no file of the
-// store.
-PassEnd ScanAttachment(const SorterConfig& config, const ShortString& base, const ShortString& nameLine,
-                       const ShortString& fileLine, plat::TextFile& work, ShortString& infected);
+// One attachment, given as its 801 and 802 lines: 0 when it is judged. A
+// clean attachment's lines go to the work file; an infected one's name and
+// the build's mark are added to infected, and its lines stay out of the work
+// file. Its stored file stays until the work file takes the message's place
+// (ReplaceMessageByWorkFile), so that a pass killed before then finds every
+// attachment again. The code of the failure, logged, when the attachment
+// cannot be copied, and 5 when its 802 value names no file of the store.
+int ScanAttachment(const SorterConfig& config, const ShortString& base, const ShortString& nameLine,
+                   const ShortString& fileLine, plat::TextFile& work, ShortString& infected);
 
-// The end of the pass over a message that lost attachments: currentLine (the
+// The end of the scan of a message that lost attachments: currentLine (the
 // first line after the header, "999" at the end of the file) and every line
 // after it go to the work file, then each line of VIRUS.TXT as a 900 line;
-// the work file takes the message file's place.
-void ReplaceByWorkFile(const SorterConfig& config, const ShortString& base, plat::TextFile& message,
-                       plat::TextFile& work, const ShortString& currentLine);
+// both files are closed.
+void FinishWorkFile(plat::TextFile& message, plat::TextFile& work, const ShortString& currentLine);
 
-// The alert about the message just sorted, to the administrator: who sent
-// it, and the attachments removed from it.
-PassEnd PostVirusAlert(SorterState& state, const ShortString& infected);
+// The work file that FinishWorkFile completed takes the message file's place,
+// once the stored files of the attachments it left out are deleted: 0, or
+// the code of the failure. Nothing to do when the work file is gone: that
+// was done before.
+int ReplaceMessageByWorkFile(const SorterConfig& config, const ShortString& base);
+
+// The alert about a message that lost attachments, to the administrator: who
+// sent it, and the attachments removed from it.
+PassEnd PostVirusAlert(NoticeParent& parent);
 
 // The arguments of VIRUS.BAT: the copy and the message's flag file, each
 // quoted by the Win32 rules, so that whatever characters the attachment's

@@ -10,8 +10,20 @@
 
 namespace plat {
 namespace {
+
 GuiApplication* g_instance = nullptr;
+QtMessageHandler g_qtHandler = nullptr;
+
+// Standard error carries the message boxes of an unattended run, which
+// scripts read. The offscreen platform, the one for runs without a desktop,
+// says for every window whose size hints change that it has no window
+// manager to tell them to: true, and nothing anyone can act on.
+void PassQtMessage(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+  if (text == QLatin1String("This plugin does not support propagateSizeHints()")) return;
+  if (g_qtHandler != nullptr) g_qtHandler(type, context, text);
 }
+
+}  // namespace
 
 detail::GuiProgramStart::GuiProgramStart(int argc, char** argv)
     : parameters(StartProgram(argc, argv, CodePage::kAnsi1252)),
@@ -25,6 +37,7 @@ detail::GuiProgramStart::GuiProgramStart(int argc, char** argv)
 GuiApplication::GuiApplication(int argc, char** argv)
     : detail::GuiProgramStart(argc, argv), QApplication(qtArgc, qtArgv) {
   g_instance = this;
+  g_qtHandler = qInstallMessageHandler(PassQtMessage);
   SetPump(&pump_);
   SetUiBackend(&ui_);
   UseQtMessageBoxesIfDisplay();
@@ -34,6 +47,7 @@ GuiApplication::~GuiApplication() {
   SetMessageBoxBackend(nullptr);
   SetUiBackend(nullptr);
   SetPump(nullptr);
+  qInstallMessageHandler(g_qtHandler);
   g_instance = nullptr;
 }
 

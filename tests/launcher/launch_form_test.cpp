@@ -85,6 +85,16 @@ std::vector<std::string> Programs(const std::vector<ModuleStart>& starts) {
   return programs;
 }
 
+// The programs of starts that the fast pump let follow each other at once:
+// they run side by side and may record themselves in either order, so only
+// which were started can be told from them (the launcher's own order shows
+// in the rows it highlights).
+std::vector<std::string> SortedPrograms(const std::vector<ModuleStart>& starts) {
+  std::vector<std::string> programs = Programs(starts);
+  std::sort(programs.begin(), programs.end());
+  return programs;
+}
+
 class LaunchForm : public ::testing::Test {
  protected:
   // The installation C:\QEL3, its INI file given, started in its directory.
@@ -248,8 +258,9 @@ TEST_F(LaunchForm, ARunStartsTheCheckedRowsAPauseApartAndAnAbortStopsItBeforeThe
     form->StartAllChecked1->trigger();
 
     EXPECT_EQ(texts, std::vector<std::string>{"Starting Applications (5 Sec Delay)..."}) << c.what;
-    EXPECT_EQ(Programs(modules.Starts(c.started.size())), c.started) << c.what;
+    EXPECT_EQ(SortedPrograms(modules.Starts(c.started.size())), c.started) << c.what;
     ASSERT_GE(highlights.size(), c.started.size()) << c.what;
+    for (std::size_t i = 1; i < c.started.size(); ++i) EXPECT_LT(highlights[i - 1].first, highlights[i].first) << c.what;
     for (std::size_t i = 1; i < c.started.size(); ++i)
       EXPECT_NEAR(static_cast<double>(highlights[i].second - highlights[i - 1].second), 5000.0, 100.0) << c.what;
     EXPECT_GE(pump.clock.elapsedMs(), c.leastMs) << c.what;
@@ -321,7 +332,7 @@ TEST_F(LaunchForm, ACloseDuringARunIsCarriedOutWhenTheRunHasEnded) {
     EXPECT_TRUE(form->isVisible());
   };
   form->StartAllChecked1->trigger();
-  EXPECT_EQ(Programs(modules.Starts(2)), (std::vector<std::string>{"QEL32.EXE", "QEL3CVIM.EXE"}));
+  EXPECT_EQ(SortedPrograms(modules.Starts(2)), (std::vector<std::string>{"QEL32.EXE", "QEL3CVIM.EXE"}));
   EXPECT_FALSE(form->isVisible());
   EXPECT_EQ(tree.Read("QEL3/QELCC.INI"), "[Launch]\r\nWaitInt=3\r\nXYWH=200,120,320,260\r\n");
 }

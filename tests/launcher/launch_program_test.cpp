@@ -5,6 +5,7 @@
 // where that is installed, so that the countdown and the pauses pass quickly.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -104,7 +105,10 @@ TEST_F(LaunchRun, AConnectorInstallationNamedInQuotesWithBlanks) {
   modules.Put("Program Files/QEL/QEL3CVIM.EXE");
   const ProgramRun run = Run("", {"\"C:\\Program Files\\QEL\""});
   EXPECT_EQ(run.exitCode, 0) << run.output;
-  const std::vector<ModuleStart> starts = modules.Starts(2);
+  // Without a pause the two may record their starts in either order.
+  std::vector<ModuleStart> starts = modules.Starts(2);
+  std::sort(starts.begin(), starts.end(),
+            [](const ModuleStart& a, const ModuleStart& b) { return a.program < b.program; });
   ASSERT_EQ(Programs(starts), (std::vector<std::string>{"QEL32.EXE", "QEL3CVIM.EXE"})) << run.output;
   EXPECT_EQ(starts[0].arguments, std::vector<std::string>());
   EXPECT_EQ(starts[1].workDir, tree.Host("Program Files/QEL"));

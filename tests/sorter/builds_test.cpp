@@ -1,5 +1,5 @@
 // Where the two builds differ: the character set of names, and how a
-// failure that ends the run is reported.
+// failure that ends the run is reported; and where they must not differ.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -13,25 +13,50 @@ using sorter_testing::GatewayTree;
 using sorter_testing::kBothBuilds;
 using sorter_testing::ProgramName;
 
-TEST(Builds, AccentedLettersInADirValueAreAnsiInTheWindowsBuildAndOemInTheDosBuild) {
+TEST(Builds, BothBuildsNameTheSameDirectoryByAnAccentedDirValue) {
+  // QEL3.INI is ANSI: C9 is É, which is 90 in OEM. The DOS build took the
+  // byte as OEM before, where C9 is ╔: a site that ran it alone may have that
+  // directory, and then both builds go on using it.
+  const std::string ansiDir = "GATES/CAF\xC3\x89";    // É
+  const std::string legacyDir = "GATES/CAF\xE2\x95\x94";  // ╔
   struct Case {
-    Build build;
-    const char* hostDir;
+    const char* what;
+    std::vector<std::string> existing;
+    std::string used;
   } cases[] = {
-      {Build::kWindows, "GATES/CAF\xC3\x89"},    // ANSI C9 is É
-      {Build::kDos, "GATES/CAF\xE2\x95\x94"},    // OEM C9 is ╔
+      {"no directory yet", {}, ansiDir},
+      {"only the DOS build's old one", {legacyDir}, legacyDir},
+      {"both", {legacyDir, ansiDir}, ansiDir},
   };
   for (const Case& c : cases) {
+    for (Build first : kBothBuilds) {
+      const Build second = first == Build::kDos ? Build::kWindows : Build::kDos;
+      GatewayTree tree;
+      for (const std::string& dir : c.existing) tree.dos().MakeDir("QEL3/" + dir);
+      tree.WriteIni({"[CAFE]", "DIR=GATES\\CAF\xC9", "GATENAME=cafe.example"});
+      tree.WriteMessage("M0000001.", {"201 a@cafe.example"}, 1);
+      // Either build, then the other, then the first again: one entry.
+      for (Build build : {first, second, first}) {
+        EXPECT_EQ(tree.Run(build, {"*"}).status, 0) << c.what << " " << ProgramName(build);
+      }
+      for (const std::string& dir : {ansiDir, legacyDir}) {
+        EXPECT_EQ(tree.Index(dir + "/M0000001.IDX"),
+                  dir == c.used ? std::vector<std::int16_t>{1} : std::vector<std::int16_t>{})
+            << c.what << ", " << ProgramName(first) << " first: " << dir;
+      }
+    }
+  }
+}
+
+TEST(Builds, AMessageTheDosBuildDistributedIntoTheOldSpellingIsNotDistributedAgain) {
+  for (Build build : kBothBuilds) {
     GatewayTree tree;
+    tree.dos().MakeDir("QEL3/GATES/CAF\xC3\x89");
     tree.WriteIni({"[CAFE]", "DIR=GATES\\CAF\xC9", "GATENAME=cafe.example"});
     tree.WriteMessage("M0000001.", {"201 a@cafe.example"}, 1);
-    EXPECT_EQ(tree.Run(c.build, {"*"}).status, 0) << ProgramName(c.build);
-    EXPECT_EQ(tree.Index(std::string(c.hostDir) + "/M0000001.IDX"), std::vector<std::int16_t>{1})
-        << ProgramName(c.build);
-    // The second run's check looks in the same place: no second entry.
-    EXPECT_EQ(tree.Run(c.build, {"*"}).status, 0) << ProgramName(c.build);
-    EXPECT_EQ(tree.Index(std::string(c.hostDir) + "/M0000001.IDX"), std::vector<std::int16_t>{1})
-        << ProgramName(c.build);
+    tree.Write("GATES/CAF\xE2\x95\x94/M0000001.IDX", testing_support::Records16({1}));
+    EXPECT_EQ(tree.Run(build, {"*"}).status, 0) << ProgramName(build);
+    EXPECT_FALSE(tree.Exists("GATES/CAF\xC3\x89/M0000001.IDX")) << ProgramName(build);
   }
 }
 
@@ -67,15 +92,6 @@ TEST(Builds, AFailureThatEndsTheRunIsReportedWithItsNumberAsExitStatus) {
          t.WriteMessage("M0000001.", {"201 a@example.com"}, 1);
        },
        {"*"}, 2, "Runtime error 2 at Reset(QEL3.INI)\n"},
-      {"a status file too short for its counter",
-       [](const GatewayTree& t) {
-         t.WriteMessage("M0000001.", {"201 a@nowhere"}, 1);
-         t.Write("GATES/FILES/M0000001.STA", "\x01\x00");
-       },
-       {"*"}, 100, "Runtime error 100 at Read(C:\\QEL3\\GATES\\FILES\\M0000001.STA)\n"},
-      {"a status file without its message",
-       [](const GatewayTree& t) { t.Write("GATES/FILES/M0000001.STA", testing_support::Records16({0, 1})); },
-       {"M0000001"}, 2, "Runtime error 2 at Reset(C:\\QEL3\\GATES\\FILES\\M0000001.MSG)\n"},
   };
   for (const Case& c : cases) {
     for (Build build : kBothBuilds) {

@@ -111,8 +111,9 @@ TEST(Distribution, AnIndexFileThatCannotBeCreatedStopsTheRunAndKeepsTheMessage) 
     const auto run = tree.Run(build, {"M0000001"});
     EXPECT_EQ(run.status, 0) << run.output;
     EXPECT_TRUE(tree.Exists("GATES/FILES/M0000001.MSG"));
-    EXPECT_TRUE(tree.Exists("GATES/FILES/M0000001.$$$"));  // as it was when the run stopped
     EXPECT_EQ(tree.Outstanding("M0000001."), 1);
+    // Nothing was written: the message is as it was, with no mark of a pass.
+    EXPECT_FALSE(tree.Exists("GATES/FILES/M0000001.PAS"));
     // The administrator learns why: on the console, or in the Windows build's log file.
     const std::string log = build == Build::kDos ? run.output : tree.Read("QELWSORT.LOG");
     EXPECT_TRUE(std::regex_match(log, logLine)) << sorter_testing::ProgramName(build) << ": " << log;

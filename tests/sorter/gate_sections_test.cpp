@@ -71,9 +71,9 @@ TEST(LoadGateDirTable, TakesEveryDirLineOfEverySection) {
   state.config = ConfigWithIni(tree, ini);
   sorter::LoadGateDirTable(state);
   ASSERT_EQ(state.gateDirTable.size(), 42u);  // more than 30 lines: every one counts
-  EXPECT_EQ(state.gateDirTable[0], "C:\\OTHER");
-  EXPECT_EQ(state.gateDirTable[1], "GATES\\SMTP");
-  EXPECT_EQ(state.gateDirTable[41], "GATES\\G39");
+  EXPECT_EQ(state.gateDirTable[0].name, "C:\\OTHER");
+  EXPECT_EQ(state.gateDirTable[1].name, "GATES\\SMTP");
+  EXPECT_EQ(state.gateDirTable[41].name, "GATES\\G39");
   state.config.iniPath.clear();
   sorter::LoadGateDirTable(state);
   EXPECT_TRUE(state.gateDirTable.empty());

@@ -29,6 +29,7 @@ class GatewayTree {
   explicit GatewayTree(std::string installDir = "QEL3");
 
   testing_support::DosTree& dos() { return tree_; }
+  const testing_support::DosTree& dos() const { return tree_; }
   // Host path below the installation directory.
   std::string Host(std::string_view relative) const;
   void Write(std::string_view relative, std::string_view bytes) const;

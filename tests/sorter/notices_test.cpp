@@ -95,23 +95,27 @@ TEST_F(NoticeWriter, ANoticeStaysLockedFromItsCreationToTheEndOfItsDistribution)
   EXPECT_EQ(sorter::RunSorter({"*"}), 0);
   ASSERT_EQ(tree_.NoticeBases().size(), 1u);
   EXPECT_EQ(g_hooks.otherSorterTakingTheNotice, plat::kAccessDenied);
-  EXPECT_EQ(g_hooks.noticeStatusOpens, 2);  // its creation, and the other sorter's attempt: never a second lock
+  // Only the other sorter's attempt: the status file came into place open, as
+  // the notice's lock, and was never opened again.
+  EXPECT_EQ(g_hooks.noticeStatusOpens, 1);
 }
 
 TEST_F(NoticeWriter, TwoNoticesInOneHundredthGetTwoNames) {
   tree_.WriteIni({"QELADMIN=admin@example.com", "[SMTP]", "DIR=GATES\\SMTP", "GATENAME=example.com"});
+  tree_.WriteMessage("M0000001.", {"101 bob@example.com", "201 x@unknown", "301 one"}, 1);
+  tree_.WriteMessage("M0000002.", {"101 bob@example.com", "201 y@unknown", "301 two"}, 1);
   testing_support::ManualClock clock(2024, 5, 1, 12, 0, 0);
-  sorter::SorterState state;
-  sorter::InitRootDir(state.config);
-  sorter::LoadSorterConfig(state.config);
-  EXPECT_EQ(sorter::PostNotice(state, "bob@example.com", "one", "first"), sorter::PassEnd::kDone);
-  EXPECT_EQ(sorter::PostNotice(state, "bob@example.com", "two", "second"), sorter::PassEnd::kDone);
+  EXPECT_EQ(sorter::RunSorter({"*"}), 0);
   const std::vector<std::string> notices = tree_.NoticeBases();
   ASSERT_EQ(notices.size(), 2u);
   EXPECT_EQ(notices[0], "QELJLUNW.");  // 12:00:00.00
   EXPECT_EQ(notices[1], "QELJLUNX.");  // the next hundredth
-  EXPECT_NE(tree_.Read("GATES/FILES/QELJLUNW.MSG").find("301 one\r\n900 first\r\n"), std::string::npos);
-  EXPECT_NE(tree_.Read("GATES/FILES/QELJLUNX.MSG").find("301 two\r\n900 second\r\n"), std::string::npos);
+  const std::string first = tree_.Read("GATES/FILES/QELJLUNW.MSG");
+  const std::string second = tree_.Read("GATES/FILES/QELJLUNX.MSG");
+  EXPECT_NE((first + second).find("301 Delivery Failure: one\r\n900 No route found to local post office:\r\n900 x@unknown"),
+            std::string::npos);
+  EXPECT_NE((first + second).find("301 Delivery Failure: two\r\n900 No route found to local post office:\r\n900 y@unknown"),
+            std::string::npos);
   EXPECT_EQ(tree_.Index("GATES/SMTP/QELJLUNW.IDX"), (std::vector<std::int16_t>{2, 3}));
   EXPECT_EQ(tree_.Index("GATES/SMTP/QELJLUNX.IDX"), (std::vector<std::int16_t>{2, 3}));
 }

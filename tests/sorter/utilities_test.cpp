@@ -86,20 +86,22 @@ TEST(CopyFile, CopiesEveryByteAndTheTimeStamp) {
     tree.Write("GATES/FILES/A0000001.DAT", bytes);
     SetStamp(tree, "GATES/FILES/A0000001.DAT", stamp);
     tree.Write("VIRUSCAN/REPORT.TXT", "an older copy, longer than the new one");
-    EXPECT_TRUE(sorter::CopyFile(ConfigOf(tree), "GATES\\FILES\\A0000001.DAT", "VIRUSCAN\\REPORT.TXT")) << size;
+    EXPECT_EQ(sorter::CopyFile(ConfigOf(tree), "GATES\\FILES\\A0000001.DAT", "VIRUSCAN\\REPORT.TXT"), 0) << size;
     EXPECT_EQ(tree.Read("VIRUSCAN/REPORT.TXT"), bytes) << size;
     EXPECT_EQ(Stamp(tree, "VIRUSCAN/REPORT.TXT"), stamp) << size;
   }
 }
 
-TEST(CopyFile, AFileThatCannotBeOpenedIsLoggedAndEndsTheRun) {
+TEST(CopyFile, AFileThatCannotBeOpenedIsLoggedWithItsCode) {
   struct Case {
     const char* source;
     const char* dest;
+    int code;
     const char* line;
   } cases[] = {
-      {"GATES\\FILES\\A0000001.DAT", "NODIR\\A.DAT", "09:05:03> CopyFile: Error opening NODIR\\A.DAT  3\n"},
-      {"GATES\\FILES\\MISSING.DAT", "VIRUSCAN\\A.DAT", "09:05:03> CopyFile: Error opening GATES\\FILES\\MISSING.DAT  2\n"},
+      {"GATES\\FILES\\A0000001.DAT", "NODIR\\A.DAT", 3, "09:05:03> CopyFile: Error opening NODIR\\A.DAT  3\n"},
+      {"GATES\\FILES\\MISSING.DAT", "VIRUSCAN\\A.DAT", 2,
+       "09:05:03> CopyFile: Error opening GATES\\FILES\\MISSING.DAT  2\n"},
   };
   for (const Case& c : cases) {
     GatewayTree tree;
@@ -107,7 +109,7 @@ TEST(CopyFile, AFileThatCannotBeOpenedIsLoggedAndEndsTheRun) {
     tree.dos().MakeDir("QEL3/VIRUSCAN");
     ManualClock clock(2024, 5, 1, 9, 5, 3);
     testing::internal::CaptureStdout();
-    EXPECT_FALSE(sorter::CopyFile(ConfigOf(tree), c.source, c.dest)) << c.line;
+    EXPECT_EQ(sorter::CopyFile(ConfigOf(tree), c.source, c.dest), c.code) << c.line;
     EXPECT_EQ(testing::internal::GetCapturedStdout(), c.line);
     EXPECT_EQ(tree.Read("GATES/FILES/A0000001.DAT"), "attachment");
     EXPECT_FALSE(tree.Exists("VIRUSCAN/A.DAT"));

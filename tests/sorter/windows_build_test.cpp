@@ -80,7 +80,7 @@ TEST(WindowsBuild, LogLinesGoThroughTheOutputTableToTheGatewaysLogFile) {
   config.outputTable[0xE9] = 'e';  // the table maps the ANSI é
   ManualClock clock(2024, 5, 1, 9, 5, 3);
   sorter::LogLine(config, "caf\xE9");
-  EXPECT_FALSE(sorter::CopyFile(config, "GATES\\FILES\\MISSING.DAT", "X.DAT"));
+  EXPECT_EQ(sorter::CopyFile(config, "GATES\\FILES\\MISSING.DAT", "X.DAT"), 2);
   EXPECT_EQ(tree.Read("QELWSORT.LOG"),
             "09:05:03> cafe\r\n09:05:03> CopyFile: Error opening GATES\\FILES\\MISSING.DAT  2\r\n");
   // A log that cannot be written: the line goes to standard error instead.
