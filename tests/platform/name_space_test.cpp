@@ -468,6 +468,30 @@ TEST(NameSpace, EntriesRemovedDuringASearchArePassedOver) {
   EXPECT_EQ(Dos().FindNext(search), plat::kNoMoreFiles);
 }
 
+TEST(NameSpace, ASearchFindsEveryEntryThatStaysOnceWhileTheDirectoryChanges) {
+  // The sorter's walk of its store: for each message found, files of the
+  // same directory are made and deleted.
+  DosTree tree;
+  constexpr int kMessages = 3000;
+  for (int i = 0; i < kMessages; ++i) tree.Write("FILES/M" + std::to_string(i) + ".MSG", "");
+  std::vector<int> seen(kMessages, 0);
+  plat::FindState search;
+  plat::DosFile file;
+  for (int e = Dos().FindFirst("C:\\FILES\\*.MSG", 0, search); e == 0; e = Dos().FindNext(search)) {
+    const std::string name = search.found.name.str();
+    if (name.starts_with("N")) continue;  // made during the search: found or not
+    const int number = std::stoi(name.substr(1));
+    ++seen[number];
+    const std::string stem = "C:\\FILES\\" + name.substr(0, name.size() - 4);
+    ASSERT_EQ(Dos().Create(stem + ".PAS", kReadWrite, file), 0);
+    file.Close();
+    ASSERT_EQ(Dos().Create("C:\\FILES\\N" + std::to_string(number) + ".MSG", kReadWrite, file), 0);
+    file.Close();
+    ASSERT_EQ(Dos().Delete(stem + ".PAS"), 0);
+  }
+  for (int i = 0; i < kMessages; ++i) EXPECT_EQ(seen[i], 1) << "M" << i << ".MSG";
+}
+
 TEST(NameSpace, ANameCreatedByAnotherProcessIsFoundAtOnce) {
   DosTree tree;
   tree.MakeDir("GATES");
