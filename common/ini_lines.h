@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -14,21 +15,67 @@
 // The file an operation works on: the name given, or the default INI file.
 ShortString IniFileName(const ShortString& fileName);
 
-// Reads the lines of an open INI file one after another.
+// Reads the lines of an open INI file one after another. A line is looked at
+// where it lies in the file's read buffer; its canonical form is made only
+// for a caller that asks for it, and the questions a rewrite asks of every
+// line (is it empty, a header, equal to another) are answered on the raw
+// text with the canonical rules, so that copying a large file costs little
+// more than reading and writing it.
 class IniLines {
  public:
-  explicit IniLines(plat::TextFile& file) : file_(&file) {}
+  explicit IniLines(plat::TextFile& file);
+  ~IniLines();
+  IniLines(const IniLines&) = delete;
+  IniLines& operator=(const IniLines&) = delete;
   // Reads the next line; false at the end of the file.
   bool Next();
-  const std::string& raw() const { return raw_; }
-  const ShortString& canonical() const { return canonical_; }
+  // The line as it stands in the file, valid until the next line is read.
+  std::string_view rawView() const { return view_; }
+  const std::string& raw() const;
+  const ShortString& canonical() const;
   bool first() const { return number_ == 1; }
+  // The line just read lies in the file's read-ahead with its CR LF after it.
+  bool InPlaceWithCrLf() const { return file_->LastLineInPlaceWithCrLf(); }
+  // Called before the file's read-ahead is filled again, while the lines
+  // read are still there (a copy that takes lines straight from its bytes).
+  void SetBeforeRefill(std::function<void()> hook) { beforeRefill_ = std::move(hook); }
+
+  // The canonical form is empty: the line holds nothing but blanks and
+  // control characters within its first 255.
+  bool IsEmpty() const { return first_.canonical == '\0'; }
+  // The canonical form starts with "[".
+  bool IsHeader() const { return first_.canonical == '['; }
+  // The canonical form equals canonicalText.
+  bool CanonicalIs(const ShortString& canonicalText) const {
+    return (canonicalText.empty() || canonicalText[0] == first_.canonical) && CompareCanonical(canonicalText, false);
+  }
+  // The canonical form before its first "=" (all of it without one) equals canonicalKey.
+  bool KeyIs(const ShortString& canonicalKey) const { return CompareCanonical(canonicalKey, true); }
+  // The canonical form equals that of the line before (an empty one before the first).
+  bool SameCanonicalAsPrevious() const;
 
  private:
+  // The first character that the canonical form keeps, and where it lies.
+  struct FirstKept {
+    char canonical = '\0';  // 0: none, the canonical form is empty
+    std::size_t at = 0;
+  };
+  static FirstKept FirstKeptOf(std::string_view significant);
+  bool CompareCanonical(const ShortString& canonicalText, bool keyOnly) const;
+
   plat::TextFile* file_;
-  std::string raw_;
-  ShortString canonical_;
+  std::string_view view_;
+  std::string_view significant_;  // the part of the line its canonical form is made of: its first 255 characters
+  FirstKept first_;
+  std::string_view previous_;  // the significant part of the line before
+  std::string previousCopy_;   // the same, once the read-ahead that held it is filled again
+  FirstKept previousFirst_;
+  std::function<void()> beforeRefill_;
   std::size_t number_ = 0;
+  mutable std::string raw_;           // raw() of this line, once asked for
+  mutable bool rawMade_ = false;
+  mutable ShortString canonical_;     // canonical() of this line, once asked for
+  mutable bool canonicalMade_ = false;
 };
 
 // The section a call names: the line "[" + name + "]" in canonical form, or
@@ -36,7 +83,7 @@ class IniLines {
 class SectionHeader {
  public:
   explicit SectionHeader(const ShortString& section);
-  bool Opens(const IniLines& line) const { return topOfFile_ ? line.first() : line.canonical() == header_; }
+  bool Opens(const IniLines& line) const { return topOfFile_ ? line.first() : line.CanonicalIs(header_); }
   bool topOfFile() const { return topOfFile_; }
 
  private:

@@ -39,9 +39,14 @@ CurrentDirs& Dirs() {
 }
 
 std::string HostCwd() {
+  // Within a lookup moment nothing changes the current directory.
+  static unsigned moment = 0;
+  static std::string cwd;
+  if (moment != 0 && moment == CurrentLookupMoment()) return cwd;
   char buffer[PATH_MAX];
-  if (Host().getcwd(buffer, sizeof buffer) == nullptr) return "/";
-  return buffer;
+  cwd = Host().getcwd(buffer, sizeof buffer) == nullptr ? "/" : buffer;
+  moment = CurrentLookupMoment();
+  return cwd;
 }
 
 // The current directory of a drive below its root, as host names.
@@ -169,9 +174,10 @@ int ResolveDosPath(CodePage page, std::string_view path, PathNeed need, Resolved
   // Where the cache keeps the directory's names whole, it answers without a
   // stat of its own: a miss costs nothing but the read of its events.
   const Part& last = parts.back();
+  bool statted = false;
   if (!upper && !last.isHostName) {
     std::string found;
-    const KnownName known = LookupKnownName(parent, page, last.name, found);
+    const KnownName known = LookupKnownName(parent, page, last.name, found, out.st, statted);
     if (known == KnownName::kMissing) {
       out.hostParent = parent;
       out.host = host;
@@ -179,7 +185,7 @@ int ResolveDosPath(CodePage page, std::string_view path, PathNeed need, Resolved
     }
     if (known == KnownName::kFound) host = JoinHostPath(parent, found);
   }
-  if (Host().stat(host.c_str(), &out.st) == 0) {
+  if (statted || Host().stat(host.c_str(), &out.st) == 0) {
     out.host = host;
     out.hostParent = parent;
     out.exists = true;

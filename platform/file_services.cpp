@@ -59,18 +59,23 @@ int FileServices::Open(const ShortString& path, OpenMode mode, DosFile& file) co
 }
 
 int FileServices::Create(const ShortString& path, OpenMode mode, DosFile& file) const {
-  return CreateFile(path, mode, file, false);
+  return CreateFile(path, mode, file, Existing::kEmptied);
 }
 
 int FileServices::CreateNew(const ShortString& path, OpenMode mode, DosFile& file) const {
-  return CreateFile(path, mode, file, true);
+  return CreateFile(path, mode, file, Existing::kRefused);
 }
 
-int FileServices::CreateFile(const ShortString& path, OpenMode mode, DosFile& file, bool mustBeNew) const {
+int FileServices::OpenOrCreate(const ShortString& path, OpenMode mode, DosFile& file) const {
+  return CreateFile(path, mode, file, Existing::kKept);
+}
+
+int FileServices::CreateFile(const ShortString& path, OpenMode mode, DosFile& file, Existing existing) const {
   if (file.IsOpen()) file.Close();
   ResolvedPath r;
   if (int e = ResolveDosPath(page_, path, PathNeed::kParentExists, r)) return e;
   if (r.drive->readOnly) return kAccessDenied;
+  const bool mustBeNew = existing == Existing::kRefused;
   if (r.exists && mustBeNew) return kFileExists;  // in any spelling
   if (r.exists && (!S_ISREG(r.st.st_mode) || IsReadOnlyFile(r.st))) return kAccessDenied;
   const bool program = IsProgramName(r.host);
@@ -82,10 +87,11 @@ int FileServices::CreateFile(const ShortString& path, OpenMode mode, DosFile& fi
   // create leaves another program's file as it was. An empty file is not
   // truncated: ext4 takes a truncate to nothing as a file being replaced
   // and pushes its new content to the disk as it is closed.
-  const OpenMode writing(mode.writes() ? mode.access() : Access::kReadWrite, mode.sharing());
+  const bool empties = existing == Existing::kEmptied;
+  const OpenMode writing(mode.writes() || !empties ? mode.access() : Access::kReadWrite, mode.sharing());
   if (int e = ShareOrClose(fd, writing, r.host, st)) return e;
-  if ((st.st_size != 0 && Host().ftruncate(fd, 0) != 0) ||
-      (program && r.exists && Host().fchmod(fd, (st.st_mode & 07777) | (0111 & ~Umask())) != 0)) {
+  if ((empties && st.st_size != 0 && Host().ftruncate(fd, 0) != 0) ||
+      (program && r.exists && empties && Host().fchmod(fd, (st.st_mode & 07777) | (0111 & ~Umask())) != 0)) {
     const int e = HostError(errno, IoDirection::kWrite);
     Host().close(fd);
     return e;

@@ -87,6 +87,10 @@ class FileServices {
   int Open(const ShortString& path, OpenMode mode, DosFile& file) const;
   // Creates a file, or empties an existing one, and opens it with mode.
   int Create(const ShortString& path, OpenMode mode, DosFile& file) const;
+  // Opens a file, or creates it empty when there is none, in one step: an
+  // existing file keeps its content, also one that another program creates
+  // at the same moment. 3 when its directory is missing.
+  int OpenOrCreate(const ShortString& path, OpenMode mode, DosFile& file) const;
   // Creates a file that must not exist yet (DOS create new): 80 when it
   // does, also when another process creates it at the same moment, so that
   // of several programs claiming one name exactly one succeeds.
@@ -169,7 +173,8 @@ class FileServices {
   bool DosPathOfHost(const std::string& hostPath, ShortString& path) const;
 
  private:
-  int CreateFile(const ShortString& path, OpenMode mode, DosFile& file, bool mustBeNew) const;
+  enum class Existing { kEmptied, kRefused, kKept };  // what a create does to a file that is there
+  int CreateFile(const ShortString& path, OpenMode mode, DosFile& file, Existing existing) const;
 
   CodePage page_;
 };

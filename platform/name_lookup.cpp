@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <optional>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/dos_path.h"
@@ -60,59 +62,117 @@ bool ScanDirectory(const std::string& dir, Visit visit) {
   return true;
 }
 
-// The names of a directory by their fold. A directory of up to
-// kCompleteLimit names keeps them all, so that a miss is answered without
-// asking the host. A larger one (a message store of many thousand waiting
-// messages) keeps only the names not spelled as their fold, so that memory
-// does not grow with it: the others are found by a stat of the fold's own
-// spelling.
-struct DirNames {
-  static constexpr std::size_t kCompleteLimit = 16384;
+// The spelling of a name in the code page as its own fold, in UTF-8.
+std::string FoldedSpelling(CodePage page, std::string_view bytes) {
+  std::string upper(bytes);
+  for (char& c : upper) c = static_cast<char>(UpperCase(page, static_cast<std::uint8_t>(c)));
+  return ToUtf8(page, upper);
+}
 
-  bool complete = true;
-  std::size_t count = 0;  // names held
-  std::unordered_map<std::u32string, std::vector<std::string>> byFold;
+std::uint64_t SpellingHash(std::string_view utf8) { return std::hash<std::string_view>()(utf8); }
+
+// The names of a directory. Those spelled otherwise than their fold (in
+// lower or mixed case) are kept by their fold, always. Those spelled as
+// their fold, nearly every name of a store, are kept as a hash of the
+// spelling while the cache has room for them (kFoldedRoom in all), so that
+// a miss is answered without asking the host; a hash that matches only
+// means that the caller's stat will find the file. A directory for which
+// there is no room (a message store of many thousand waiting messages, a
+// gate with as many index files) keeps none of them and is incomplete: a
+// stat of the fold's spelling finds them. So the cache takes no more memory
+// for a store of a hundred thousand messages than for one of a thousand.
+class DirNames {
+ public:
+  static constexpr std::size_t kFoldedRoom = 32768;
+
+  explicit DirNames(std::size_t& foldedHeld) : foldedHeld_(&foldedHeld) {}
+  DirNames(DirNames&& other) noexcept
+      : foldedHeld_(other.foldedHeld_),
+        complete_(other.complete_),
+        folded_(std::move(other.folded_)),
+        unfolded_(std::move(other.unfolded_)) {
+    other.folded_.clear();
+  }
+  DirNames& operator=(DirNames&& other) noexcept {
+    Forget();
+    foldedHeld_ = other.foldedHeld_;
+    complete_ = other.complete_;
+    folded_ = std::move(other.folded_);
+    unfolded_ = std::move(other.unfolded_);
+    other.folded_.clear();
+    return *this;
+  }
+  ~DirNames() { Forget(); }
+
+  bool complete() const { return complete_; }
 
   void Add(std::string_view hostName) {
     std::u32string folded;
     bool asFolded = false;
     if (!FoldUtf8(hostName, folded, &asFolded)) return;  // not UTF-8: no code page can show it
-    if (!complete && asFolded) return;
-    auto& list = byFold[folded];
-    if (std::find(list.begin(), list.end(), hostName) != list.end()) return;
-    list.emplace_back(hostName);
-    if (++count > 2 * kCompleteLimit) KeepOnlyUnfolded();
+    if (!asFolded) {
+      auto& list = unfolded_[folded];
+      if (std::find(list.begin(), list.end(), hostName) == list.end()) list.emplace_back(hostName);
+      return;
+    }
+    if (!complete_) return;
+    if (*foldedHeld_ >= kFoldedRoom) return MakeIncomplete();
+    folded_.insert(SpellingHash(hostName));
+    ++*foldedHeld_;
   }
 
   void Remove(std::string_view hostName) {
     std::u32string folded;
-    if (!FoldUtf8(hostName, folded)) return;
-    auto it = byFold.find(folded);
-    if (it == byFold.end()) return;
-    count -= static_cast<std::size_t>(std::erase(it->second, hostName));
-    if (it->second.empty()) byFold.erase(it);
+    bool asFolded = false;
+    if (!FoldUtf8(hostName, folded, &asFolded)) return;
+    if (asFolded) {
+      if (auto it = folded_.find(SpellingHash(hostName)); it != folded_.end()) {
+        folded_.erase(it);  // one of them: two names may share a hash
+        --*foldedHeld_;
+      }
+      return;
+    }
+    auto it = unfolded_.find(folded);
+    if (it == unfolded_.end()) return;
+    std::erase(it->second, hostName);
+    if (it->second.empty()) unfolded_.erase(it);
   }
 
-  // Read whole, then made incomplete when it is large; Add switches a
-  // directory that grows well beyond the limit later.
-  void Settle() {
-    if (count > kCompleteLimit) KeepOnlyUnfolded();
+  // The host names that may match a name of the code page: those kept by
+  // its fold, and its fold's own spelling where the directory holds it. An
+  // incomplete directory asks the host with a stat of that spelling, whose
+  // status st receives when it finds the entry (statted); not when it is
+  // the name's own spelling and the caller found no entry of it already.
+  std::vector<std::string> Candidates(const std::string& dir, CodePage page, std::string_view name,
+                                      bool exactMissing, struct stat& st, bool& statted) const {
+    std::vector<std::string> candidates;
+    if (auto it = unfolded_.find(FoldName(page, name)); it != unfolded_.end()) candidates = it->second;
+    std::string folded = FoldedSpelling(page, name);
+    statted = false;
+    bool there = false;
+    if (complete_) {
+      there = folded_.contains(SpellingHash(folded));
+    } else if (!exactMissing || folded != ToUtf8(page, name)) {
+      there = statted = Host().stat(JoinHostPath(dir, folded).c_str(), &st) == 0;
+    }
+    if (there) candidates.push_back(std::move(folded));
+    return candidates;
   }
 
  private:
-  void KeepOnlyUnfolded() {
-    complete = false;
-    count = 0;
-    std::u32string folded;
-    for (auto it = byFold.begin(); it != byFold.end();) {
-      std::erase_if(it->second, [&](const std::string& name) {
-        bool asFolded = false;
-        return FoldUtf8(name, folded, &asFolded) && asFolded;
-      });
-      count += it->second.size();
-      it = it->second.empty() ? byFold.erase(it) : std::next(it);
-    }
+  void MakeIncomplete() {
+    Forget();
+    complete_ = false;
   }
+  void Forget() {
+    *foldedHeld_ -= folded_.size();
+    folded_.clear();
+  }
+
+  std::size_t* foldedHeld_;  // the cache's count of folded names held, in all directories
+  bool complete_ = true;
+  std::unordered_multiset<std::uint64_t> folded_;
+  std::unordered_map<std::u32string, std::vector<std::string>> unfolded_;
 };
 
 bool PickCandidate(const std::vector<std::string>& candidates, CodePage page, std::string_view exact,
@@ -130,13 +190,6 @@ bool PickCandidate(const std::vector<std::string>& candidates, CodePage page, st
   if (best == nullptr) return false;
   hostName = *best;
   return true;
-}
-
-// The spelling of a name in the code page as its own fold, in UTF-8.
-std::string FoldedSpelling(CodePage page, std::string_view bytes) {
-  std::string upper(bytes);
-  for (char& c : upper) c = static_cast<char>(UpperCase(page, static_cast<std::uint8_t>(c)));
-  return ToUtf8(page, upper);
 }
 
 // A host directory path in the one spelling the cache keeps paths in:
@@ -166,33 +219,36 @@ class NameCache {
     if (fd_ >= 0) Host().close(fd_);
   }
 
-  // Looks for a name of dir whose spelling differs from exact (exact itself
-  // was looked for by the caller and is missing).
+  // Looks for a name of dir whose spelling differs from the name's own,
+  // which the caller looked for and did not find.
   bool Find(const std::string& dir, const struct stat* dirStat, CodePage page, std::string_view name,
             std::string& hostName) {
     struct stat st {};
     if (dirStat != nullptr) st = *dirStat;
     else if (Host().stat(dir.c_str(), &st) != 0) return false;
     if (!S_ISDIR(st.st_mode)) return false;
-    const std::u32string key = FoldName(page, name);
-    const std::string exact = ToUtf8(page, name);
-    if (const DirNames* names = CachedNames(dir)) return FindIn(*names, dir, page, key, exact, hostName);
-    DirNames names;
+    bool statted = false;
+    if (const DirNames* names = CachedNames(dir))
+      return PickCandidate(names->Candidates(dir, page, name, true, st, statted), page, ToUtf8(page, name), hostName);
+    std::size_t held = 0;  // read for this lookup alone
+    DirNames names(held);
     if (!ScanDirectory(dir, [&](std::string_view n) { names.Add(n); })) return false;
-    return FindIn(names, dir, page, key, exact, hostName);
+    return PickCandidate(names.Candidates(dir, page, name, true, st, statted), page, ToUtf8(page, name), hostName);
   }
 
-  KnownName Known(const std::string& dir, CodePage page, std::string_view name, std::string& hostName) {
+  KnownName Known(const std::string& dir, CodePage page, std::string_view name, std::string& hostName,
+                  struct stat& st, bool& statted) {
+    statted = false;
     if (!EnsureInotify()) return KnownName::kUnknown;
     Drain();
     const auto path = byPath_.find(dir);
     if (path == byPath_.end()) return KnownName::kUnknown;
     const DirNames* names = NamesOf(path->second);
-    if (names == nullptr || !names->complete) return KnownName::kUnknown;
-    const auto it = names->byFold.find(FoldName(page, name));
-    return it != names->byFold.end() && PickCandidate(it->second, page, ToUtf8(page, name), hostName)
-               ? KnownName::kFound
-               : KnownName::kMissing;
+    if (names == nullptr) return KnownName::kUnknown;
+    const std::vector<std::string> candidates = names->Candidates(dir, page, name, false, st, statted);
+    if (!PickCandidate(candidates, page, ToUtf8(page, name), hostName)) return KnownName::kMissing;
+    statted = statted && hostName == candidates.back();  // the stat was of the name taken
+    return KnownName::kFound;
   }
 
   void Reset() {
@@ -213,29 +269,12 @@ class NameCache {
 
   struct WatchedDir {
     std::vector<std::string> paths;  // the paths kept that lead to it
-    bool hasNames = false;           // its names were read and are kept current
-    DirNames names;
+    std::optional<DirNames> names;   // its names, once read; kept current
   };
-
-  // A name found in a directory's names, and for a directory that keeps only
-  // the names not spelled as their fold, the fold's own spelling on the host.
-  static bool FindIn(const DirNames& names, const std::string& dir, CodePage page, const std::u32string& key,
-                     const std::string& exact, std::string& hostName) {
-    std::vector<std::string> candidates;
-    if (auto it = names.byFold.find(key); it != names.byFold.end()) candidates = it->second;
-    if (!names.complete) {
-      std::string bytes;
-      if (!FromUtf8(page, exact, bytes)) return false;
-      const std::string folded = FoldedSpelling(page, bytes);
-      struct stat st {};
-      if (folded != exact && Host().stat(JoinHostPath(dir, folded).c_str(), &st) == 0) candidates.push_back(folded);
-    }
-    return PickCandidate(candidates, page, exact, hostName);
-  }
 
   const DirNames* NamesOf(int watch) const {
     const auto it = byWatch_.find(watch);
-    return it != byWatch_.end() && it->second.hasNames ? &it->second.names : nullptr;
+    return it != byWatch_.end() && it->second.names ? &*it->second.names : nullptr;
   }
 
   // The current names of a directory, or null when it cannot be cached.
@@ -254,17 +293,14 @@ class NameCache {
     // as a lookup follows it.
     const int watch = Watch(dir, kNameEvents & ~IN_DONT_FOLLOW);
     if (watch < 0) return nullptr;
-    WatchedDir& watched = byWatch_[watch];
-    if (!watched.hasNames) {
-      DirNames names;
+    if (!byWatch_[watch].names) {
+      DirNames names(foldedHeld_);
       if (!ScanDirectory(dir, [&](std::string_view n) { names.Add(n); })) return nullptr;
-      names.Settle();
-      watched.names = std::move(names);
-      watched.hasNames = true;
+      byWatch_[watch].names.emplace(std::move(names));
     }
     // A path that ends in a link is not kept: the link can change unseen.
     if (pathWatched && Watch(dir, kPathEvents) == watch) KeepPath(dir, watch);
-    return &byWatch_[watch].names;
+    return &*byWatch_[watch].names;
   }
 
   int Watch(const std::string& dir, std::uint32_t events) {
@@ -315,6 +351,10 @@ class NameCache {
   }
 
   void Drain() {
+    if (CurrentLookupMoment() != 0) {
+      if (drainedIn_ == CurrentLookupMoment()) return;
+      drainedIn_ = CurrentLookupMoment();
+    }
     alignas(struct inotify_event) char buffer[16384];
     for (;;) {
       const ssize_t n = Host().inotify_read(fd_, buffer, sizeof buffer);
@@ -339,12 +379,8 @@ class NameCache {
     if (ev.mask & (IN_IGNORED | IN_DELETE_SELF | IN_MOVE_SELF)) {
       const std::vector<std::string> paths = w->second.paths;
       for (const std::string& path : paths) DropPaths(path);
-      if (ev.mask & IN_IGNORED) {
-        byWatch_.erase(ev.wd);
-      } else {
-        w->second.hasNames = false;
-        w->second.names = DirNames();
-      }
+      if (ev.mask & IN_IGNORED) byWatch_.erase(ev.wd);
+      else w->second.names.reset();
       return;
     }
     if (ev.len == 0) return;
@@ -354,12 +390,14 @@ class NameCache {
       for (const std::string& path : paths) DropPaths(JoinHostPath(path, name));
       w = byWatch_.find(ev.wd);
     }
-    if (!w->second.hasNames) return;
-    if (ev.mask & (IN_CREATE | IN_MOVED_TO)) w->second.names.Add(name);
-    if (ev.mask & (IN_DELETE | IN_MOVED_FROM)) w->second.names.Remove(name);
+    if (!w->second.names) return;
+    if (ev.mask & (IN_CREATE | IN_MOVED_TO)) w->second.names->Add(name);
+    if (ev.mask & (IN_DELETE | IN_MOVED_FROM)) w->second.names->Remove(name);
   }
 
   int fd_ = kNotTried;
+  unsigned drainedIn_ = 0;  // the lookup moment whose events were read
+  std::size_t foldedHeld_ = 0;  // folded names held in all directories (DirNames::kFoldedRoom)
   std::unordered_map<int, WatchedDir> byWatch_;
   std::unordered_map<std::string, int> byPath_;  // paths kept, to the watch of their directory
 };
@@ -367,6 +405,17 @@ class NameCache {
 NameCache& Cache() {
   static NameCache cache;
   return cache;
+}
+
+struct Moments {
+  int depth = 0;
+  unsigned current = 0;  // while depth > 0
+  unsigned last = 0;
+};
+
+Moments& TheMoments() {
+  static Moments moments;
+  return moments;
 }
 
 }  // namespace
@@ -400,10 +449,24 @@ bool LookupName(const std::string& hostDir, const struct stat* dirStat, CodePage
   return Cache().Find(hostDir, dirStat, page, name, hostName);
 }
 
-KnownName LookupKnownName(const std::string& hostDir, CodePage page, std::string_view name, std::string& hostName) {
+KnownName LookupKnownName(const std::string& hostDir, CodePage page, std::string_view name, std::string& hostName,
+                          struct stat& st, bool& statted) {
+  statted = false;
   if (!IsHoldableName(name)) return KnownName::kUnknown;  // only its own spelling reaches it
-  return Cache().Known(hostDir, page, name, hostName);
+  return Cache().Known(hostDir, page, name, hostName, st, statted);
 }
+
+LookupMoment::LookupMoment() {
+  Moments& m = TheMoments();
+  if (m.depth++ == 0) m.current = ++m.last;
+}
+
+LookupMoment::~LookupMoment() {
+  Moments& m = TheMoments();
+  if (--m.depth == 0) m.current = 0;
+}
+
+unsigned CurrentLookupMoment() { return TheMoments().current; }
 
 void ResetNameCache() { Cache().Reset(); }
 

@@ -46,12 +46,31 @@ bool ShownName(CodePage page, std::string_view hostName, std::string& bytes);
 bool LookupName(const std::string& hostDir, const struct stat* dirStat, CodePage page, std::string_view name,
                 std::string& hostName);
 
-// What the cache alone knows of a name of hostDir (in the spelling of the
-// code page), as LookupName would find it: kFound with the host name of the
+// What the cache knows of a name of hostDir (in the spelling of the code
+// page), as LookupName would find it: kFound with the host name of the
 // entry, kMissing when there is none, kUnknown when the cache does not keep
-// the path's names whole (the caller asks the host: a stat, then LookupName).
+// the path's names (the caller asks the host: a stat, then LookupName). A
+// directory too large for the cache to keep all its names costs one stat,
+// whose status st receives when it was of the entry found (statted).
 enum class KnownName { kUnknown, kMissing, kFound };
-KnownName LookupKnownName(const std::string& hostDir, CodePage page, std::string_view name, std::string& hostName);
+KnownName LookupKnownName(const std::string& hostDir, CodePage page, std::string_view name, std::string& hostName,
+                          struct stat& st, bool& statted);
+
+// While one lives, the lookups of the process take the names of every
+// directory as they were when the first of them began, and the current
+// directory as it was then: one read of the change events serves them all.
+// For a run of lookups that changes nothing between them, which counts as
+// one look (the sorter's look for index files in every gate directory): a
+// file another process made before the run began is found, as ever.
+class LookupMoment {
+ public:
+  LookupMoment();
+  ~LookupMoment();
+  LookupMoment(const LookupMoment&) = delete;
+  LookupMoment& operator=(const LookupMoment&) = delete;
+};
+// The moment the lookups are in: 0 outside one, else a number of its own.
+unsigned CurrentLookupMoment();
 
 // Drops everything cached (tests of the cache itself).
 void ResetNameCache();

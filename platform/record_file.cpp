@@ -15,6 +15,11 @@ int RecordFile::Rewrite(const ShortString& path, OpenMode mode) {
   return services_->Create(path, mode, file_);
 }
 
+int RecordFile::OpenOrCreate(const ShortString& path, OpenMode mode) {
+  name_ = path;
+  return services_->OpenOrCreate(path, mode, file_);
+}
+
 int RecordFile::RewriteNew(const ShortString& path, OpenMode mode) {
   name_ = path;
   return services_->CreateNew(path, mode, file_);

@@ -24,6 +24,8 @@ class RecordFile {
   int Reset(const ShortString& path, OpenMode mode = OpenMode(Access::kReadWrite, Sharing::kCompatibility));
   // Creates the file (an existing one is emptied).
   int Rewrite(const ShortString& path, OpenMode mode = OpenMode(Access::kReadWrite, Sharing::kCompatibility));
+  // Opens the file, or creates it empty when there is none, in one step.
+  int OpenOrCreate(const ShortString& path, OpenMode mode = OpenMode(Access::kReadWrite, Sharing::kCompatibility));
   // Creates a file that must not exist yet; 80 when the name is taken.
   int RewriteNew(const ShortString& path, OpenMode mode = OpenMode(Access::kReadWrite, Sharing::kCompatibility));
   bool IsOpen() const { return file_.IsOpen(); }

@@ -1,5 +1,8 @@
 #include "platform/text_file.h"
 
+#include <bit>
+#include <cstdint>
+#include <cstring>
 #include <utility>
 
 #include "platform/dos_error.h"
@@ -9,6 +12,26 @@ namespace plat {
 namespace {
 
 constexpr std::size_t kBufferSize = 64 * 1024;
+
+// Where the first CR or LF lies in text (size when there is none), eight
+// bytes at a time: lines are short and many.
+std::size_t LineEndIn(const char* text, std::size_t size) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+  constexpr std::uint64_t kHighs = 0x8080808080808080ULL;
+  std::size_t at = 0;
+  if constexpr (std::endian::native == std::endian::little) {
+    for (; at + 8 <= size; at += 8) {
+      std::uint64_t word;
+      std::memcpy(&word, text + at, 8);
+      const std::uint64_t cr = word ^ (kOnes * '\r'), lf = word ^ (kOnes * '\n');
+      // A byte of 0 sets its high bit here; the lowest bit set is exact.
+      const std::uint64_t found = ((cr - kOnes) & ~cr & kHighs) | ((lf - kOnes) & ~lf & kHighs);
+      if (found != 0) return at + static_cast<std::size_t>(std::countr_zero(found)) / 8;
+    }
+  }
+  while (at < size && text[at] != '\r' && text[at] != '\n') ++at;
+  return at;
+}
 
 }  // namespace
 
@@ -64,6 +87,7 @@ void TextFile::Fail(int code, const char* operation) const {
 bool TextFile::Fill() {
   if (!file_.IsOpen()) Fail(kFileNotOpen, "ReadLn");
   if (writing_) Fail(kFileNotOpenForInput, "ReadLn");
+  if (beforeRefill_) beforeRefill_();
   buffer_.resize(kBufferSize);
   std::size_t got = 0;
   if (int e = file_.Read(buffer_.data(), buffer_.size(), got)) Fail(e, "ReadLn");
@@ -72,10 +96,7 @@ bool TextFile::Fill() {
   return got > 0;
 }
 
-bool TextFile::Eof() {
-  if (position_ < buffer_.size()) return false;
-  return !Fill();
-}
+bool TextFile::RefillAtEnd() { return !Fill(); }
 
 template <typename Sink>
 void TextFile::ReadLineInto(Sink&& sink) {
@@ -108,6 +129,26 @@ void TextFile::ReadLine(std::string& line) {
   ReadLineInto([&](std::string_view piece) { line.append(piece); });
 }
 
+std::string_view TextFile::ReadLineView() {
+  if (position_ >= buffer_.size()) Fill();
+  const char* begin = buffer_.data() + position_;
+  const std::size_t available = buffer_.size() - position_;
+  const std::size_t n = LineEndIn(begin, available);
+  // The line and its end lie in the read-ahead (a CR with the byte after it,
+  // which may be its LF).
+  lastInPlaceCrLf_ = false;
+  if (n + 1 < available || (n < available && begin[n] == '\n')) {
+    position_ += n + 1;
+    if (begin[n] == '\r' && buffer_[position_] == '\n') {
+      ++position_;
+      lastInPlaceCrLf_ = true;
+    }
+    return std::string_view(begin, n);
+  }
+  ReadLine(spill_);
+  return spill_;
+}
+
 void TextFile::Write(std::string_view text) {
   if (!file_.IsOpen()) Fail(kFileNotOpen, "Write");
   if (!writing_) Fail(kFileNotOpenForOutput, "Write");
@@ -116,8 +157,10 @@ void TextFile::Write(std::string_view text) {
 }
 
 void TextFile::WriteLine(std::string_view text) {
-  Write(text);
-  Write("\r\n");
+  if (!file_.IsOpen()) Fail(kFileNotOpen, "Write");
+  if (!writing_) Fail(kFileNotOpenForOutput, "Write");
+  buffer_.append(text).append("\r\n");
+  if (buffer_.size() >= kBufferSize) Flush();
 }
 
 void TextFile::Flush() {

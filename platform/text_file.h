@@ -7,6 +7,7 @@
 // Bytes are taken as they are (no end-of-file character, NUL bytes kept).
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -37,11 +38,21 @@ class TextFile {
   DosFile& handle() { return file_; }
 
   // True when no byte is left to read.
-  bool Eof();
+  bool Eof() { return position_ >= buffer_.size() && RefillAtEnd(); }
   // The next line, cut at 255 characters; the rest of a longer line is skipped.
   ShortString ReadLine();
   // The next line whole.
   void ReadLine(std::string& line);
+  // The next line whole, valid until the next read: where it lies in the
+  // read-ahead, as it lies there.
+  std::string_view ReadLineView();
+  // The line ReadLineView gave lies in the read-ahead and its CR LF follows
+  // it there: a copy may take it with its end straight from the file's bytes
+  // until the read-ahead is filled again.
+  bool LastLineInPlaceWithCrLf() const { return lastInPlaceCrLf_; }
+  // Called before the read-ahead is filled again, while the bytes of the
+  // lines read are still there; an empty function for none.
+  void SetBeforeRefill(std::function<void()> hook) { beforeRefill_ = std::move(hook); }
 
   void Write(std::string_view text);
   // text followed by CR LF.
@@ -55,6 +66,7 @@ class TextFile {
  private:
   void Start(const ShortString& path, bool writing);
   bool Fill();
+  bool RefillAtEnd();
   [[noreturn]] void Fail(int code, const char* operation) const;
   // Reads one line; sink gets each piece of it.
   template <typename Sink>
@@ -66,6 +78,9 @@ class TextFile {
   bool writing_ = false;
   std::string buffer_;      // read-ahead or pending output
   std::size_t position_ = 0;  // next byte of the read-ahead
+  std::string spill_;         // a line of ReadLineView that the read-ahead does not hold whole
+  bool lastInPlaceCrLf_ = false;
+  std::function<void()> beforeRefill_;
 };
 
 }  // namespace plat

@@ -62,10 +62,10 @@ bool AppendIndexEntry(const SorterConfig& config, const DosName& gateDir, const 
   const DosName name = IndexFile(gateDir, base);
   plat::RecordFile index(plat::Dos(), 2);
   const int e = RetryWhileDenied([&] {
-    int result = ResetRecords(index, name, kExclusive);
-    if (result == plat::kFileNotFound || result == plat::kPathNotFound) {
-      MakeDirectory(gateDir);  // it may exist already; a real failure shows at the create
-      result = RewriteRecords(index, name, kExclusive);
+    int result = OpenOrCreateRecords(index, name, kExclusive);
+    if (result == plat::kPathNotFound) {
+      MakeDirectory(gateDir);  // another sorter may have made it; a real failure shows at the open
+      result = OpenOrCreateRecords(index, name, kExclusive);
     }
     return result;
   });
