@@ -60,7 +60,17 @@ std::function<void()> Write(const char* section, const char* key, const char* va
 
 TEST(WriteIniString, SetsInsertsOrAppendsByteForByte) {
   const std::string longLine = "Path=" + std::string(10'000, 'v');
+  // Larger than the read-ahead, with lines ended each way and of lengths
+  // that put their ends on every byte of a block.
+  std::string big = "[Big]\r\n", bigAfter = big;
+  for (int i = 0; big.size() < 300'000; ++i) {
+    const std::string line = "K" + std::to_string(i) + "=" + std::string(static_cast<std::size_t>(i % 97), 'v');
+    big += line + (i % 3 == 0 ? "\r\n" : i % 3 == 1 ? "\n" : "\r");
+    bigAfter += line + "\r\n";
+  }
   ExpectEdits({
+      {"a file larger than the read-ahead is copied line by line", big, Write("Launch", "x", "1"),
+       bigAfter + "\r\n[Launch]\r\nx=1\r\n"},
       {"the value after the first = is replaced, the key stays as written", "[Launch]\r\n Wait Int = 7\r\n",
        Write("Launch", "WAITINT", "9"), "[Launch]\r\n Wait Int =9\r\n"},
       {"a value keeps its blanks", "[Launch]\r\nx=1\r\n", Write("Launch", "x", "  two  words "),

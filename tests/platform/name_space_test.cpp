@@ -13,12 +13,14 @@
 #include <iomanip>
 #include <sstream>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "platform/dos_error.h"
 #include "platform/dos_path.h"
 #include "platform/dos_time.h"
 #include "platform/file_services.h"
+#include "platform/name_lookup.h"
 #include "tests/support/dos_tree.h"
 #include "tests/support/scoped_env.h"
 
@@ -577,6 +579,63 @@ TEST(NameSpace, ANameIsFoundAtOnceAlsoWhenADirectoryOnItsPathIsReplaced) {
     std::error_code ec;
     fs::remove_all(tree.root() + ".old", ec);
   }
+}
+
+namespace {
+
+// Runs a step in a child process, as another program would, and waits for it.
+void InAnotherProcess(const std::function<void()>& step) {
+  const pid_t child = ::fork();
+  if (child == 0) {
+    step();
+    ::_exit(0);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  ASSERT_EQ(status, 0);
+}
+
+void MakeHostFile(const std::string& path) { ::close(::open(path.c_str(), O_CREAT | O_WRONLY, 0644)); }
+
+}  // namespace
+
+TEST(NameSpace, ALookupMomentFindsWhatWasMadeBeforeItAndWhatFollowsFindsTheRest) {
+  DosTree tree;
+  tree.MakeDir("G1");
+  tree.MakeDir("G2");
+  for (const char* dir : {"C:\\G1\\M.IDX", "C:\\G2\\M.IDX"})  // both directories' names are kept
+    ASSERT_FALSE(Dos().Exists(dir));
+  InAnotherProcess([&] { MakeHostFile(tree.Host("G2/m.idx")); });
+  {
+    const plat::LookupMoment oneLook;
+    EXPECT_FALSE(Dos().Exists("C:\\G1\\M.IDX"));
+    EXPECT_TRUE(Dos().Exists("C:\\G2\\M.IDX"));  // made before the moment
+    InAnotherProcess([&] { MakeHostFile(tree.Host("G1/m.idx")); });
+  }
+  EXPECT_TRUE(Dos().Exists("C:\\G1\\M.IDX"));  // made during it, found by the next look
+}
+
+TEST(NameSpace, ADirectoryTooLargeToKeepWholeStillFindsEveryNameAtOnce) {
+  // More names spelled as their fold than the cache keeps: the store of a
+  // hundred thousand messages. A few in lower case are kept all the same.
+  DosTree tree;
+  tree.MakeDir("FILES");
+  for (int i = 0; i < 40000; ++i) MakeHostFile(tree.Host("FILES/M" + std::to_string(i) + ".MSG"));
+  MakeHostFile(tree.Host("FILES/q1.msg"));
+  for (int round = 0; round < 2; ++round) {  // the first fills the cache, the second asks it
+    EXPECT_TRUE(Dos().Exists("C:\\FILES\\M39999.MSG"));
+    EXPECT_TRUE(Dos().Exists("C:\\FILES\\m7.msg"));
+    EXPECT_TRUE(Dos().Exists("C:\\FILES\\Q1.MSG"));
+    EXPECT_FALSE(Dos().Exists("C:\\FILES\\M40000.MSG"));
+  }
+  InAnotherProcess([&] {
+    MakeHostFile(tree.Host("FILES/M40000.MSG"));
+    MakeHostFile(tree.Host("FILES/q2.msg"));
+    ::unlink(tree.Host("FILES/M7.MSG").c_str());
+  });
+  EXPECT_TRUE(Dos().Exists("C:\\FILES\\m40000.msg"));
+  EXPECT_TRUE(Dos().Exists("C:\\FILES\\Q2.MSG"));
+  EXPECT_FALSE(Dos().Exists("C:\\FILES\\M7.MSG"));
 }
 
 TEST(NameSpace, RenameNeverReplacesNorCrossesDrivesAndMayChangeLetterCase) {
