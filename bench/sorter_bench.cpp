@@ -244,6 +244,7 @@ void MemoryByMessageCount(int messages) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  std::setvbuf(stdout, nullptr, _IOLBF, 0);  // each figure as soon as it is there
   const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
   if (argc > 3) {
     g_builds[0].program = argv[2];

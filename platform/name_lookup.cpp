@@ -239,7 +239,8 @@ class NameCache {
   KnownName Known(const std::string& dir, CodePage page, std::string_view name, std::string& hostName,
                   struct stat& st, bool& statted) {
     statted = false;
-    if (!EnsureInotify()) return KnownName::kUnknown;
+    // Events never add a path, so a path not kept needs no read of them.
+    if (fd_ < 0 || !byPath_.contains(dir)) return KnownName::kUnknown;
     Drain();
     const auto path = byPath_.find(dir);
     if (path == byPath_.end()) return KnownName::kUnknown;
