@@ -80,6 +80,14 @@ int DosFile::Seek(std::int64_t position) {
   return kOk;
 }
 
+int DosFile::SeekToEnd(std::int64_t& size) {
+  if (fd_ < 0) return kInvalidHandle;
+  const off_t end = Host().lseek(fd_, 0, SEEK_END);
+  if (end < 0) return DosErrorFromErrno(errno);
+  size = end;
+  return kOk;
+}
+
 int DosFile::Position(std::int64_t& position) const {
   if (fd_ < 0) return kInvalidHandle;
   const off_t p = Host().lseek(fd_, 0, SEEK_CUR);

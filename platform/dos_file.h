@@ -31,6 +31,8 @@ class DosFile {
   // DOS reports it.
   int Write(const void* buffer, std::size_t size, std::size_t& put);
   int Seek(std::int64_t position);
+  // Moves to the end of the file, whose size size receives.
+  int SeekToEnd(std::int64_t& size);
   int Position(std::int64_t& position) const;
   int Size(std::int64_t& size) const;
   // Cuts the file at the current position.

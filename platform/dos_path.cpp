@@ -171,27 +171,37 @@ int ResolveDosPath(CodePage page, std::string_view path, PathNeed need, Resolved
     parent = host;
     host = JoinHostPath(host, spelled(part));
   }
-  // Where the cache keeps the directory's names whole, it answers without a
-  // stat of its own: a miss costs nothing but the read of its events.
+  // Where the cache keeps the directory's names, it answers a miss without a
+  // stat of its own: nothing but the read of its events. A hit costs a stat
+  // either way, so a file expected to be there is asked of the host first.
   const Part& last = parts.back();
+  const bool cacheable = !upper && !last.isHostName;
   bool statted = false;
-  if (!upper && !last.isHostName) {
+  auto askCache = [&]() {
     std::string found;
     const KnownName known = LookupKnownName(parent, page, last.name, found, out.st, statted);
-    if (known == KnownName::kMissing) {
-      out.hostParent = parent;
-      out.host = host;
-      return need == PathNeed::kParentExists ? kOk : kFileNotFound;
-    }
     if (known == KnownName::kFound) host = JoinHostPath(parent, found);
-  }
-  if (statted || Host().stat(host.c_str(), &out.st) == 0) {
+    return known;
+  };
+  auto missing = [&]() {
+    out.hostParent = parent;
+    out.host = JoinHostPath(parent, spelled(last));
+    return need == PathNeed::kParentExists ? kOk : kFileNotFound;
+  };
+  auto present = [&]() {
     out.host = host;
     out.hostParent = parent;
     out.exists = true;
     return kOk;
-  }
+  };
+  if (cacheable && need != PathNeed::kOpening && askCache() == KnownName::kMissing) return missing();
+  if (statted || Host().stat(host.c_str(), &out.st) == 0) return present();
   if (errno != ENOENT && errno != ENOTDIR) return DosErrorFromErrno(errno);
+  if (cacheable && need == PathNeed::kOpening) {
+    const KnownName known = askCache();
+    if (known == KnownName::kMissing) return missing();
+    if (known == KnownName::kFound && (statted || Host().stat(host.c_str(), &out.st) == 0)) return present();
+  }
   host = JoinHostPath(parent, spelled(last));
 
   // Most misses are of the last name only: its directory is spelled right.

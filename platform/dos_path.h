@@ -17,6 +17,7 @@ namespace plat {
 
 enum class PathNeed {
   kExisting,      // every component must exist (a missing last one is 2, others 3)
+  kOpening,       // the same, for a file the caller expects to be there: the host is asked before the name cache
   kParentExists,  // the directories must exist; the last component may be missing
 };
 

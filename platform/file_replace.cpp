@@ -164,7 +164,7 @@ int FileServices::OpenToReplace(const ShortString& path, DosFile& file) const {
   for (int attempt = 0; attempt < kReopenLimit; ++attempt) {
     if (file.IsOpen()) file.Close();
     ResolvedPath r;
-    if (int e = ResolveDosPath(page_, path, PathNeed::kExisting, r)) return e;
+    if (int e = ResolveDosPath(page_, path, PathNeed::kOpening, r)) return e;
     if (!S_ISREG(r.st.st_mode) || r.drive->readOnly) return kAccessDenied;
     // Read access is all the hold needs on the host: the read-only attribute
     // is the caller's to clear before the replacement.

@@ -45,7 +45,7 @@ const FileServices& Win32() {
 int FileServices::Open(const ShortString& path, OpenMode mode, DosFile& file) const {
   if (file.IsOpen()) file.Close();
   ResolvedPath r;
-  if (int e = ResolveDosPath(page_, path, PathNeed::kExisting, r)) return e;
+  if (int e = ResolveDosPath(page_, path, PathNeed::kOpening, r)) return e;
   if (!S_ISREG(r.st.st_mode)) return kAccessDenied;
   if (mode.writes() && (r.drive->readOnly || IsReadOnlyFile(r.st))) return kAccessDenied;
   // A write-only open is readable on the host, so that it can hold the
@@ -102,7 +102,7 @@ int FileServices::CreateFile(const ShortString& path, OpenMode mode, DosFile& fi
 
 int FileServices::Delete(const ShortString& path) const {
   ResolvedPath r;
-  if (int e = ResolveDosPath(page_, path, PathNeed::kExisting, r)) return e;
+  if (int e = ResolveDosPath(page_, path, PathNeed::kOpening, r)) return e;
   if (r.drive->readOnly || !S_ISREG(r.st.st_mode) || IsReadOnlyFile(r.st)) return kAccessDenied;
   if (Host().unlink(r.host.c_str()) != 0) return HostError(errno);
   return kOk;

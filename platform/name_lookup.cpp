@@ -4,10 +4,10 @@
 #include <sys/vfs.h>
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <optional>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include "platform/dos_path.h"
@@ -71,6 +71,59 @@ std::string FoldedSpelling(CodePage page, std::string_view bytes) {
 
 std::uint64_t SpellingHash(std::string_view utf8) { return std::hash<std::string_view>()(utf8); }
 
+// A multiset of 64-bit hashes in one flat table (open addressing), some
+// sixteen bytes a name where a node of a standard set takes forty.
+class HashMultiset {
+ public:
+  std::size_t size() const { return live_; }
+  void Clear() {
+    slots_ = std::vector<std::uint64_t>();
+    used_ = live_ = 0;
+  }
+  void Insert(std::uint64_t hash) {
+    if ((used_ + 1) * 2 > slots_.size()) Rehash(std::max<std::size_t>(16, std::bit_ceil(live_ * 4 + 4)));
+    std::size_t at = Stored(hash) & (slots_.size() - 1);
+    while (slots_[at] != kEmpty && slots_[at] != kGone) at = (at + 1) & (slots_.size() - 1);
+    if (slots_[at] == kEmpty) ++used_;
+    slots_[at] = Stored(hash);
+    ++live_;
+  }
+  bool Contains(std::uint64_t hash) const { return Find(hash) != kNone; }
+  // Takes one of the entries equal to hash out.
+  bool EraseOne(std::uint64_t hash) {
+    const std::size_t at = Find(hash);
+    if (at == kNone) return false;
+    slots_[at] = kGone;
+    --live_;
+    return true;
+  }
+
+ private:
+  static constexpr std::uint64_t kEmpty = 0, kGone = 1;
+  static constexpr std::size_t kNone = ~std::size_t{0};
+  static std::uint64_t Stored(std::uint64_t hash) { return hash < 2 ? hash + 2 : hash; }
+
+  std::size_t Find(std::uint64_t hash) const {
+    if (slots_.empty()) return kNone;
+    const std::uint64_t stored = Stored(hash);
+    for (std::size_t at = stored & (slots_.size() - 1);; at = (at + 1) & (slots_.size() - 1)) {
+      if (slots_[at] == kEmpty) return kNone;
+      if (slots_[at] == stored) return at;
+    }
+  }
+  void Rehash(std::size_t slots) {
+    std::vector<std::uint64_t> old(slots, kEmpty);
+    old.swap(slots_);
+    used_ = live_ = 0;
+    for (const std::uint64_t stored : old)
+      if (stored != kEmpty && stored != kGone) Insert(stored);
+  }
+
+  std::vector<std::uint64_t> slots_;
+  std::size_t used_ = 0;  // slots not empty: entries and the places of those taken out
+  std::size_t live_ = 0;
+};
+
 // The names of a directory. Those spelled otherwise than their fold (in
 // lower or mixed case) are kept by their fold, always. Those spelled as
 // their fold, nearly every name of a store, are kept as a hash of the
@@ -91,7 +144,7 @@ class DirNames {
         complete_(other.complete_),
         folded_(std::move(other.folded_)),
         unfolded_(std::move(other.unfolded_)) {
-    other.folded_.clear();
+    other.folded_.Clear();
   }
   DirNames& operator=(DirNames&& other) noexcept {
     Forget();
@@ -99,7 +152,7 @@ class DirNames {
     complete_ = other.complete_;
     folded_ = std::move(other.folded_);
     unfolded_ = std::move(other.unfolded_);
-    other.folded_.clear();
+    other.folded_.Clear();
     return *this;
   }
   ~DirNames() { Forget(); }
@@ -117,7 +170,7 @@ class DirNames {
     }
     if (!complete_) return;
     if (*foldedHeld_ >= kFoldedRoom) return MakeIncomplete();
-    folded_.insert(SpellingHash(hostName));
+    folded_.Insert(SpellingHash(hostName));
     ++*foldedHeld_;
   }
 
@@ -126,10 +179,7 @@ class DirNames {
     bool asFolded = false;
     if (!FoldUtf8(hostName, folded, &asFolded)) return;
     if (asFolded) {
-      if (auto it = folded_.find(SpellingHash(hostName)); it != folded_.end()) {
-        folded_.erase(it);  // one of them: two names may share a hash
-        --*foldedHeld_;
-      }
+      if (folded_.EraseOne(SpellingHash(hostName))) --*foldedHeld_;  // one of them: two names may share a hash
       return;
     }
     auto it = unfolded_.find(folded);
@@ -151,7 +201,7 @@ class DirNames {
     statted = false;
     bool there = false;
     if (complete_) {
-      there = folded_.contains(SpellingHash(folded));
+      there = folded_.Contains(SpellingHash(folded));
     } else if (!exactMissing || folded != ToUtf8(page, name)) {
       there = statted = Host().stat(JoinHostPath(dir, folded).c_str(), &st) == 0;
     }
@@ -166,12 +216,12 @@ class DirNames {
   }
   void Forget() {
     *foldedHeld_ -= folded_.size();
-    folded_.clear();
+    folded_.Clear();
   }
 
   std::size_t* foldedHeld_;  // the cache's count of folded names held, in all directories
   bool complete_ = true;
-  std::unordered_multiset<std::uint64_t> folded_;
+  HashMultiset folded_;
   std::unordered_map<std::u32string, std::vector<std::string>> unfolded_;
 };
 

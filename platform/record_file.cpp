@@ -39,6 +39,14 @@ void RecordFile::Seek(std::int64_t record) {
   if (int e = file_.Seek(record * static_cast<std::int64_t>(recordSize_))) Fail(e, "Seek");
 }
 
+std::int64_t RecordFile::SeekPastLast() {
+  std::int64_t bytes = 0;
+  if (int e = file_.SeekToEnd(bytes)) Fail(e, "Seek");
+  const std::int64_t records = bytes / static_cast<std::int64_t>(recordSize_);
+  if (records * static_cast<std::int64_t>(recordSize_) != bytes) Seek(records);  // a partial record is written over
+  return records;
+}
+
 void RecordFile::Read(void* records, std::size_t count) {
   if (BlockRead(records, count) != count) Fail(kReadFault, "Read");
 }

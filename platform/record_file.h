@@ -35,6 +35,9 @@ class RecordFile {
   // The number of whole records.
   std::int64_t FileSize();
   void Seek(std::int64_t record);
+  // Moves past the last whole record (Seek(FileSize()) in one step where
+  // the file holds whole records only); returns the number of them.
+  std::int64_t SeekPastLast();
   // Reads count whole records.
   void Read(void* records, std::size_t count = 1);
   void Write(const void* records, std::size_t count = 1);

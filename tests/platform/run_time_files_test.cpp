@@ -99,6 +99,20 @@ TEST(RecordFile, ReadsWholeRecordsAndFaultsPastTheEnd) {
   EXPECT_EQ(tree.Read("S.STA"), std::string("\x00\x00\xFF\xFF\x07", 5));
 }
 
+TEST(RecordFile, AnAppendGoesPastTheLastWholeRecord) {
+  for (const std::string& before : {std::string("\x00\x00\x02\x00", 4), std::string("\x00\x00\x02\x00\x07", 5)}) {
+    DosTree tree;
+    tree.Write("M.IDX", before);
+    plat::RecordFile file(Dos(), 2);
+    ASSERT_EQ(file.Reset("C:\\M.IDX"), 0);
+    EXPECT_EQ(file.SeekPastLast(), 2);
+    const std::int16_t record = -1;
+    file.Write(&record);  // over a partial record, as after Seek(FileSize())
+    file.Close();
+    EXPECT_EQ(tree.Read("M.IDX"), std::string("\x00\x00\x02\x00\xFF\xFF", 6)) << before.size();
+  }
+}
+
 TEST(RecordFile, RewriteNewLeavesATakenNameAlone) {
   DosTree tree;
   tree.Write("S.STA", "keep");
