@@ -184,27 +184,36 @@ void Floor(const Store& s) {
 }
 
 // The best of rounds runs of a build and of the floor, each over a fresh
-// store; returns the build's seconds over the floor's.
+// store, the one and the other first in turns. The stores stay until all
+// rounds are done: ext4 passes over the inodes of files deleted in the last
+// minutes when it makes a file, so deleting a store would slow down whatever
+// runs next.
 double Throughput(const Build& build, int messages, const char* policy, int rounds, double& sorterSeconds) {
   double floorSeconds = 0;
+  std::vector<Store> stores;
   for (int round = 0; round < rounds; ++round) {
     Store sorted = MakeTree();
     FillStore(sorted, messages);
     Store bare = MakeTree();
     FillStore(bare, messages);
+    stores.insert(stores.end(), {sorted, bare});
     ::sync();  // neither run pays for writing back the other's store
-    const auto start = std::chrono::steady_clock::now();
-    RunSorter(build, sorted, "C=" + sorted.root + policy, "*");
-    const double sorter = Seconds(start);
-    ::sync();
-    const auto floorStart = std::chrono::steady_clock::now();
-    Floor(bare);
-    const double floor = Seconds(floorStart);
+    double sorter = 0, floor = 0;
+    for (int turn = 0; turn < 2; ++turn) {
+      const auto start = std::chrono::steady_clock::now();
+      if ((turn + round) % 2 == 0) {
+        RunSorter(build, sorted, "C=" + sorted.root + policy, "*");
+        sorter = Seconds(start);
+      } else {
+        Floor(bare);
+        floor = Seconds(start);
+      }
+      ::sync();
+    }
     if (round == 0 || sorter < sorterSeconds) sorterSeconds = sorter;
     if (round == 0 || floor < floorSeconds) floorSeconds = floor;
-    fs::remove_all(sorted.root);
-    fs::remove_all(bare.root);
   }
+  for (const Store& s : stores) fs::remove_all(s.root);
   std::printf("%-8s %6d messages, case policy %-6s %7.0f msg/s   floor %7.0f msg/s   ratio %5.2f\n", build.label,
               messages, *policy ? policy + 1 : "mixed", messages / sorterSeconds, messages / floorSeconds,
               sorterSeconds / floorSeconds);
@@ -245,7 +254,7 @@ void MemoryByMessageCount(int messages) {
 
 int main(int argc, char** argv) {
   std::setvbuf(stdout, nullptr, _IOLBF, 0);  // each figure as soon as it is there
-  const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
+  const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
   if (argc > 3) {
     g_builds[0].program = argv[2];
     g_builds[1].program = argv[3];

@@ -128,7 +128,11 @@ char CurrentDrive() {
   return dirs.drive;
 }
 
-int ResolveDosPath(CodePage page, std::string_view path, PathNeed need, ResolvedPath& out) {
+namespace {
+
+// ResolveDosPath, or with spellOnly the host path as the program spells it
+// without asking the host (SpelledHostPath).
+int Resolve(CodePage page, std::string_view path, PathNeed need, ResolvedPath& out, bool spellOnly) {
   out = ResolvedPath();
   if (path.find('\0') != std::string_view::npos) return kPathNotFound;
   char letter = CurrentDrive();
@@ -159,6 +163,7 @@ int ResolveDosPath(CodePage page, std::string_view path, PathNeed need, Resolved
     out.isRoot = true;
     out.host = drive->hostRoot;
     out.hostParent = drive->hostRoot;
+    if (spellOnly) return kOk;
     if (Host().stat(out.host.c_str(), &out.st) != 0) return ErrnoToResolveError(errno);
     out.exists = true;
     return kOk;
@@ -174,6 +179,11 @@ int ResolveDosPath(CodePage page, std::string_view path, PathNeed need, Resolved
   // Where the cache keeps the directory's names, it answers a miss without a
   // stat of its own: nothing but the read of its events. A hit costs a stat
   // either way, so a file expected to be there is asked of the host first.
+  if (spellOnly) {
+    out.host = host;
+    out.hostParent = parent;
+    return kOk;
+  }
   const Part& last = parts.back();
   const bool cacheable = !upper && !last.isHostName;
   bool statted = false;
@@ -183,9 +193,9 @@ int ResolveDosPath(CodePage page, std::string_view path, PathNeed need, Resolved
     if (known == KnownName::kFound) host = JoinHostPath(parent, found);
     return known;
   };
-  auto missing = [&]() {
+  auto missing = [&]() {  // host is still the name as spelled
     out.hostParent = parent;
-    out.host = JoinHostPath(parent, spelled(last));
+    out.host = host;
     return need == PathNeed::kParentExists ? kOk : kFileNotFound;
   };
   auto present = [&]() {
@@ -251,6 +261,16 @@ int ResolveDosPath(CodePage page, std::string_view path, PathNeed need, Resolved
   out.host = host;
   out.exists = true;
   return kOk;
+}
+
+}  // namespace
+
+int ResolveDosPath(CodePage page, std::string_view path, PathNeed need, ResolvedPath& out) {
+  return Resolve(page, path, need, out, false);
+}
+
+int SpelledHostPath(CodePage page, std::string_view dosPath, ResolvedPath& out) {
+  return Resolve(page, dosPath, PathNeed::kOpening, out, true);
 }
 
 int GetCurrentDirectory(CodePage page, char drive, ShortString& out) {

@@ -38,6 +38,12 @@ struct ResolvedPath {
 // spelling reaches the host file it names, and nothing else.
 int ResolveDosPath(CodePage page, std::string_view dosPath, PathNeed need, ResolvedPath& out);
 
+// The host path of a DOS path whose names are all spelled as on the host
+// (upper-cased on a drive with the upper case policy), without asking the
+// host: for an open that tries it first and resolves the path when it finds
+// nothing there. 3 or 152 as for ResolveDosPath; out.exists stays false.
+int SpelledHostPath(CodePage page, std::string_view dosPath, ResolvedPath& out);
+
 // The entries a program may see and use: regular files and directories. A
 // FIFO, socket or device is invisible to find, and an open of one by its name
 // is refused at once, so that no program waits on one for ever.

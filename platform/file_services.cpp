@@ -10,6 +10,7 @@
 #include "platform/dos_path.h"
 #include "platform/host_calls.h"
 #include "platform/host_file.h"
+#include "platform/sharing.h"
 
 namespace plat {
 namespace {
@@ -44,16 +45,28 @@ const FileServices& Win32() {
 
 int FileServices::Open(const ShortString& path, OpenMode mode, DosFile& file) const {
   if (file.IsOpen()) file.Close();
-  ResolvedPath r;
-  if (int e = ResolveDosPath(page_, path, PathNeed::kOpening, r)) return e;
-  if (!S_ISREG(r.st.st_mode)) return kAccessDenied;
-  if (mode.writes() && (r.drive->readOnly || IsReadOnlyFile(r.st))) return kAccessDenied;
   // A write-only open is readable on the host, so that it can hold the
   // shared locks of the sharing rules.
-  const int fd = Host().open(r.host.c_str(), mode.writes() ? O_RDWR : O_RDONLY, 0);
-  if (fd < 0) return HostError(errno);
+  const int flags = mode.writes() ? O_RDWR : O_RDONLY;
+  // The name as spelled is opened at once: the open's own status tells a
+  // file from anything else, so a hit costs no stat before it. Anything but
+  // a file is let go unread (opened without waiting, so that a FIFO does not
+  // hold the open); a miss resolves the name case-insensitively.
+  ResolvedPath r;
+  if (int e = SpelledHostPath(page_, path, r)) return e;
+  int fd = r.isRoot ? -1 : Host().open(r.host.c_str(), flags | O_NONBLOCK | O_NOCTTY, 0);
+  if (fd < 0) {  // missing in this spelling, or not a file to open: the lookup tells
+    if (int e = ResolveDosPath(page_, path, PathNeed::kOpening, r)) return e;
+    if (!S_ISREG(r.st.st_mode) || (mode.writes() && (r.drive->readOnly || IsReadOnlyFile(r.st)))) return kAccessDenied;
+    fd = Host().open(r.host.c_str(), flags | O_NONBLOCK | O_NOCTTY, 0);
+    if (fd < 0) return HostError(errno);
+  }
   struct stat st {};
-  if (int e = ShareOrClose(fd, mode, r.host, st)) return e;
+  if (Host().fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||
+      (mode.writes() && (r.drive->readOnly || IsReadOnlyFile(st))) || AcquireSharing(fd, mode, r.host) != kOk) {
+    Host().close(fd);
+    return kAccessDenied;
+  }
   file.Adopt(fd, mode, r.host);
   return kOk;
 }

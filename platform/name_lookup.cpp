@@ -196,7 +196,8 @@ class DirNames {
   std::vector<std::string> Candidates(const std::string& dir, CodePage page, std::string_view name,
                                       bool exactMissing, struct stat& st, bool& statted) const {
     std::vector<std::string> candidates;
-    if (auto it = unfolded_.find(FoldName(page, name)); it != unfolded_.end()) candidates = it->second;
+    if (!unfolded_.empty())
+      if (auto it = unfolded_.find(FoldName(page, name)); it != unfolded_.end()) candidates = it->second;
     std::string folded = FoldedSpelling(page, name);
     statted = false;
     bool there = false;
@@ -227,6 +228,7 @@ class DirNames {
 
 bool PickCandidate(const std::vector<std::string>& candidates, CodePage page, std::string_view exact,
                    std::string& hostName) {
+  if (candidates.empty()) return false;
   const std::string* best = nullptr;
   std::string bytes;
   for (const std::string& c : candidates) {
@@ -297,7 +299,8 @@ class NameCache {
     const DirNames* names = NamesOf(path->second);
     if (names == nullptr) return KnownName::kUnknown;
     const std::vector<std::string> candidates = names->Candidates(dir, page, name, false, st, statted);
-    if (!PickCandidate(candidates, page, ToUtf8(page, name), hostName)) return KnownName::kMissing;
+    if (candidates.empty() || !PickCandidate(candidates, page, ToUtf8(page, name), hostName))
+      return KnownName::kMissing;
     statted = statted && hostName == candidates.back();  // the stat was of the name taken
     return KnownName::kFound;
   }

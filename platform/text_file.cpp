@@ -51,7 +51,7 @@ void TextFile::Start(const ShortString& path, bool writing) {
   name_ = path;
   writing_ = writing;
   buffer_.clear();
-  position_ = 0;
+  position_ = filled_ = 0;
 }
 
 int TextFile::Reset(const ShortString& path, OpenMode mode) {
@@ -88,11 +88,12 @@ bool TextFile::Fill() {
   if (!file_.IsOpen()) Fail(kFileNotOpen, "ReadLn");
   if (writing_) Fail(kFileNotOpenForInput, "ReadLn");
   if (beforeRefill_) beforeRefill_();
-  buffer_.resize(kBufferSize);
+  // Made once and never cleared: a text file read is often a few lines.
+  if (!readAhead_) readAhead_.reset(new char[kBufferSize]);
   std::size_t got = 0;
-  if (int e = file_.Read(buffer_.data(), buffer_.size(), got)) Fail(e, "ReadLn");
-  buffer_.resize(got);
-  position_ = 0;
+  position_ = filled_ = 0;
+  if (int e = file_.Read(readAhead_.get(), kBufferSize, got)) Fail(e, "ReadLn");
+  filled_ = got;
   return got > 0;
 }
 
@@ -101,18 +102,18 @@ bool TextFile::RefillAtEnd() { return !Fill(); }
 template <typename Sink>
 void TextFile::ReadLineInto(Sink&& sink) {
   for (;;) {
-    if (position_ >= buffer_.size() && !Fill()) return;
-    const char* begin = buffer_.data() + position_;
-    const std::size_t available = buffer_.size() - position_;
+    if (position_ >= filled_ && !Fill()) return;
+    const char* begin = readAhead_.get() + position_;
+    const std::size_t available = filled_ - position_;
     std::size_t n = 0;
     while (n < available && begin[n] != '\n' && begin[n] != '\r') ++n;
     sink(std::string_view(begin, n));
     position_ += n;
     if (n == available) continue;  // the line goes on in the next block
-    const char end = buffer_[position_++];
+    const char end = readAhead_[position_++];
     if (end == '\r') {
-      if (position_ >= buffer_.size()) Fill();
-      if (position_ < buffer_.size() && buffer_[position_] == '\n') ++position_;
+      if (position_ >= filled_) Fill();
+      if (position_ < filled_ && readAhead_[position_] == '\n') ++position_;
     }
     return;
   }
@@ -130,16 +131,16 @@ void TextFile::ReadLine(std::string& line) {
 }
 
 std::string_view TextFile::ReadLineView() {
-  if (position_ >= buffer_.size()) Fill();
-  const char* begin = buffer_.data() + position_;
-  const std::size_t available = buffer_.size() - position_;
+  if (position_ >= filled_) Fill();
+  const char* begin = readAhead_.get() + position_;
+  const std::size_t available = filled_ - position_;
   const std::size_t n = LineEndIn(begin, available);
   // The line and its end lie in the read-ahead (a CR with the byte after it,
   // which may be its LF).
   lastInPlaceCrLf_ = false;
   if (n + 1 < available || (n < available && begin[n] == '\n')) {
     position_ += n + 1;
-    if (begin[n] == '\r' && buffer_[position_] == '\n') {
+    if (begin[n] == '\r' && readAhead_[position_] == '\n') {
       ++position_;
       lastInPlaceCrLf_ = true;
     }

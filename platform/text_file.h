@@ -8,6 +8,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -38,7 +39,7 @@ class TextFile {
   DosFile& handle() { return file_; }
 
   // True when no byte is left to read.
-  bool Eof() { return position_ >= buffer_.size() && RefillAtEnd(); }
+  bool Eof() { return position_ >= filled_ && RefillAtEnd(); }
   // The next line, cut at 255 characters; the rest of a longer line is skipped.
   ShortString ReadLine();
   // The next line whole.
@@ -76,7 +77,9 @@ class TextFile {
   DosFile file_;
   ShortString name_;
   bool writing_ = false;
-  std::string buffer_;      // read-ahead or pending output
+  std::string buffer_;        // pending output
+  std::unique_ptr<char[]> readAhead_;  // of kBufferSize bytes, once the file is read
+  std::size_t filled_ = 0;    // bytes of the read-ahead that the file gave
   std::size_t position_ = 0;  // next byte of the read-ahead
   std::string spill_;         // a line of ReadLineView that the read-ahead does not hold whole
   bool lastInPlaceCrLf_ = false;

@@ -37,6 +37,9 @@ struct HookState {
 };
 HookState g_hooks;
 
+// The layer opens a file to read it with flags of its own beside O_RDONLY.
+bool IsOpenForReading(int flags) { return (flags & (O_ACCMODE | O_CREAT)) == O_RDONLY; }
+
 std::string HostRead(const std::string& path) {
   std::string bytes(16, '\0');
   const int fd = plat::RealHost().open(path.c_str(), O_RDONLY, 0);
@@ -64,7 +67,7 @@ TEST_F(NoticeWriter, ANoticeWithoutGatesIsWrittenWithTwoRecipientsThenCountedDow
   ScopedHostCall<OpenCall> hook(&HostCalls::open, +[](const char* path, int flags, mode_t mode) {
     const int fd = plat::RealHost().open(path, flags, mode);
     const std::string_view p(path);
-    if (fd >= 0 && flags == O_RDONLY && p.find("/FILES/QEL") != std::string_view::npos && p.ends_with(".MSG") &&
+    if (fd >= 0 && IsOpenForReading(flags) && p.find("/FILES/QEL") != std::string_view::npos && p.ends_with(".MSG") &&
         g_hooks.statusBeforeDistribution.empty())
       g_hooks.statusBeforeDistribution = HostRead(std::string(p.substr(0, p.size() - 3)) + "STA");
     return fd;
@@ -84,7 +87,7 @@ TEST_F(NoticeWriter, ANoticeStaysLockedFromItsCreationToTheEndOfItsDistribution)
     const bool notice = p.find("/FILES/QEL") != std::string_view::npos;
     if (notice && p.ends_with(".STA")) ++g_hooks.noticeStatusOpens;
     const int fd = plat::RealHost().open(path, flags, mode);
-    if (notice && p.ends_with(".MSG") && flags == O_RDONLY && fd >= 0) {
+    if (notice && p.ends_with(".MSG") && IsOpenForReading(flags) && fd >= 0) {
       // The pass reads the notice; another sorter that found it tries to take it.
       plat::DosFile other;
       const std::string status = "Z:" + std::string(p.substr(0, p.size() - 3)) + "STA";
