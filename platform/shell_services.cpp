@@ -127,7 +127,7 @@ std::string DriveMapOfThisProgram() {
     if (flags.empty() && drive->hostRoot.find(':') != std::string::npos) flags = ",mixed";
     if (!map.empty()) map += ';';
     map += std::string(1, letter) + "=" + drive->hostRoot;
-    if (!flags.empty()) map += ":" + flags.substr(1);
+    if (!flags.empty()) map.append(":").append(flags, 1);
   }
   return map;
 }
@@ -274,16 +274,21 @@ int SaveShellLink(const ShortString& linkFile, const ShellLink& link) {
   if (int e = Win32().HostPath(entryFile, hostEntryFile)) return e;
   if (int e = Win32().HostPath(link.target, target)) return e;
 
-  std::string exec = "env " + ExecWord("QEL_DRIVES=" + DriveMapOfThisProgram()) + " " + ExecWord(target);
-  for (const std::string& argument : SplitCommandLine(link.arguments.view())) exec += " " + ExecWord(Utf8(argument));
+  // Built by appending: GCC 12 at -O3 takes "literal" + a temporary string
+  // for an overlapping copy and warns.
+  std::string exec = "env ";
+  exec.append(ExecWord(std::string("QEL_DRIVES=").append(DriveMapOfThisProgram()))).append(" ").append(ExecWord(target));
+  for (const std::string& argument : SplitCommandLine(link.arguments.view()))
+    exec.append(" ").append(ExecWord(Utf8(argument)));
   std::string entry = "[Desktop Entry]\nType=Application\n";
-  entry += "Name=" + EntryString(Utf8(name)) + "\n";
-  if (!link.description.empty()) entry += "Comment=" + EntryString(Utf8(link.description)) + "\n";
-  entry += "Exec=" + EntryString(exec) + "\n";
-  if (!link.workingDirectory.empty() && Win32().HostPath(link.workingDirectory, workDir) == kOk)
-    entry += "Path=" + EntryString(workDir) + "\n";
-  if (link.setIcon && Win32().HostPath(link.iconFile, iconFile) == kOk && IsPicture(iconFile))
-    entry += "Icon=" + EntryString(iconFile) + "\n";
+  const auto key = [&entry](std::string_view keyName, const std::string& value) {
+    entry.append(keyName).append("=").append(EntryString(value)).append("\n");
+  };
+  key("Name", Utf8(name));
+  if (!link.description.empty()) key("Comment", Utf8(link.description));
+  key("Exec", exec);
+  if (!link.workingDirectory.empty() && Win32().HostPath(link.workingDirectory, workDir) == kOk) key("Path", workDir);
+  if (link.setIcon && Win32().HostPath(link.iconFile, iconFile) == kOk && IsPicture(iconFile)) key("Icon", iconFile);
   entry += "Terminal=false\n";
   if (int e = WriteWholeFile(hostEntryFile, entry)) return e;
   return EnterIntoSubmenu(hostEntryFile);
