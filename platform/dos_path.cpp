@@ -146,17 +146,25 @@ int Resolve(CodePage page, std::string_view path, PathNeed need, ResolvedPath& o
   out.drive = drive;
 
   std::vector<Part> parts;
+  parts.reserve(16);
   const bool fromRoot = !path.empty() && (path[0] == '\\' || path[0] == '/');
   if (!fromRoot) SplitInto(HostRestOf(letter), true, '/', '/', parts);
   SplitInto(path, false, '\\', '/', parts);
 
   const bool upper = drive->casePolicy == CasePolicy::kUpper;
+  // A name as the host spells it, put at the end of a host path.
+  auto appendSpelled = [&](std::string& hostPath, const Part& part) {
+    if (hostPath.empty() || hostPath.back() != '/') hostPath.push_back('/');
+    if (part.isHostName) return void(hostPath.append(part.name));
+    for (const char c : part.name) {
+      const auto byte = static_cast<std::uint8_t>(c);
+      AppendUtf8(hostPath, ToUnicode(page, upper ? UpperCase(page, byte) : byte));
+    }
+  };
   auto spelled = [&](const Part& part) {
-    if (part.isHostName) return part.name;
-    if (!upper) return ToUtf8(page, part.name);
-    std::string u = part.name;
-    for (char& c : u) c = static_cast<char>(UpperCase(page, static_cast<std::uint8_t>(c)));
-    return ToUtf8(page, u);
+    std::string name;
+    appendSpelled(name, part);
+    return name.substr(1);
   };
 
   if (parts.empty()) {
@@ -170,12 +178,16 @@ int Resolve(CodePage page, std::string_view path, PathNeed need, ResolvedPath& o
   }
 
   // The exact spelling of the whole path first: one stat when it is right.
-  std::string host = drive->hostRoot;
-  std::string parent;
+  // It is made in one string, since a path is resolved for every call.
+  std::string host;
+  host.reserve(drive->hostRoot.size() + path.size() * 2 + 64);
+  host = drive->hostRoot;
+  std::size_t parentLength = host.size();
   for (const Part& part : parts) {
-    parent = host;
-    host = JoinHostPath(host, spelled(part));
+    parentLength = host.size();
+    appendSpelled(host, part);
   }
+  std::string parent = host.substr(0, parentLength);
   // Where the cache keeps the directory's names, it answers a miss without a
   // stat of its own: nothing but the read of its events. A hit costs a stat
   // either way, so a file expected to be there is asked of the host first.

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <bit>
 #include <cerrno>
+#include <climits>
 #include <optional>
 #include <unordered_map>
 #include <vector>
@@ -71,27 +72,22 @@ std::string FoldedSpelling(CodePage page, std::string_view bytes) {
 
 std::uint64_t SpellingHash(std::string_view utf8) { return std::hash<std::string_view>()(utf8); }
 
-// A multiset of 64-bit hashes in one flat table (open addressing), some
-// sixteen bytes a name where a node of a standard set takes forty.
+// A multiset of 32-bit fingerprints of hashes in one flat table (open
+// addressing, at most three quarters full), some eight bytes a name where a
+// node of a standard set takes forty. Two names may share a fingerprint: a
+// match only ever sends the caller to the host, which tells.
 class HashMultiset {
  public:
   std::size_t size() const { return live_; }
   void Clear() {
-    slots_ = std::vector<std::uint64_t>();
+    slots_ = std::vector<std::uint32_t>();
     used_ = live_ = 0;
   }
-  void Insert(std::uint64_t hash) {
-    if ((used_ + 1) * 2 > slots_.size()) Rehash(std::max<std::size_t>(16, std::bit_ceil(live_ * 4 + 4)));
-    std::size_t at = Stored(hash) & (slots_.size() - 1);
-    while (slots_[at] != kEmpty && slots_[at] != kGone) at = (at + 1) & (slots_.size() - 1);
-    if (slots_[at] == kEmpty) ++used_;
-    slots_[at] = Stored(hash);
-    ++live_;
-  }
-  bool Contains(std::uint64_t hash) const { return Find(hash) != kNone; }
+  void Insert(std::uint64_t hash) { InsertStored(Stored(hash)); }
+  bool Contains(std::uint64_t hash) const { return Find(Stored(hash)) != kNone; }
   // Takes one of the entries equal to hash out.
   bool EraseOne(std::uint64_t hash) {
-    const std::size_t at = Find(hash);
+    const std::size_t at = Find(Stored(hash));
     if (at == kNone) return false;
     slots_[at] = kGone;
     --live_;
@@ -99,27 +95,37 @@ class HashMultiset {
   }
 
  private:
-  static constexpr std::uint64_t kEmpty = 0, kGone = 1;
+  static constexpr std::uint32_t kEmpty = 0, kGone = 1;
   static constexpr std::size_t kNone = ~std::size_t{0};
-  static std::uint64_t Stored(std::uint64_t hash) { return hash < 2 ? hash + 2 : hash; }
+  static std::uint32_t Stored(std::uint64_t hash) {
+    const auto folded = static_cast<std::uint32_t>(hash ^ (hash >> 32));
+    return folded < 2 ? folded + 2 : folded;
+  }
 
-  std::size_t Find(std::uint64_t hash) const {
+  void InsertStored(std::uint32_t stored) {
+    if ((used_ + 1) * 4 > slots_.size() * 3) Rehash(std::max<std::size_t>(16, std::bit_ceil(live_ * 2 + 2)));
+    std::size_t at = stored & (slots_.size() - 1);
+    while (slots_[at] != kEmpty && slots_[at] != kGone) at = (at + 1) & (slots_.size() - 1);
+    if (slots_[at] == kEmpty) ++used_;
+    slots_[at] = stored;
+    ++live_;
+  }
+  std::size_t Find(std::uint32_t stored) const {
     if (slots_.empty()) return kNone;
-    const std::uint64_t stored = Stored(hash);
     for (std::size_t at = stored & (slots_.size() - 1);; at = (at + 1) & (slots_.size() - 1)) {
       if (slots_[at] == kEmpty) return kNone;
       if (slots_[at] == stored) return at;
     }
   }
   void Rehash(std::size_t slots) {
-    std::vector<std::uint64_t> old(slots, kEmpty);
+    std::vector<std::uint32_t> old(slots, kEmpty);
     old.swap(slots_);
     used_ = live_ = 0;
-    for (const std::uint64_t stored : old)
-      if (stored != kEmpty && stored != kGone) Insert(stored);
+    for (const std::uint32_t stored : old)
+      if (stored != kEmpty && stored != kGone) InsertStored(stored);
   }
 
-  std::vector<std::uint64_t> slots_;
+  std::vector<std::uint32_t> slots_;
   std::size_t used_ = 0;  // slots not empty: entries and the places of those taken out
   std::size_t live_ = 0;
 };
@@ -136,7 +142,7 @@ class HashMultiset {
 // for a store of a hundred thousand messages than for one of a thousand.
 class DirNames {
  public:
-  static constexpr std::size_t kFoldedRoom = 32768;
+  static constexpr std::size_t kFoldedRoom = 65536;
 
   explicit DirNames(std::size_t& foldedHeld) : foldedHeld_(&foldedHeld) {}
   DirNames(DirNames&& other) noexcept
@@ -410,6 +416,10 @@ class NameCache {
       drainedIn_ = CurrentLookupMoment();
     }
     alignas(struct inotify_event) char buffer[16384];
+    // A read hands over every queued event that fits; when the room left
+    // would have held the largest one, the queue was empty at its end and
+    // no second read is needed to learn that.
+    constexpr ssize_t kLargestEvent = sizeof(struct inotify_event) * 2 + NAME_MAX + 1;
     for (;;) {
       const ssize_t n = Host().inotify_read(fd_, buffer, sizeof buffer);
       if (n <= 0) break;  // EAGAIN: the queue is empty
@@ -418,6 +428,7 @@ class NameCache {
         Apply(*ev);
         off += static_cast<ssize_t>(sizeof(struct inotify_event) + ev->len);
       }
+      if (static_cast<ssize_t>(sizeof buffer) - n >= kLargestEvent) break;
     }
   }
 

@@ -620,20 +620,20 @@ TEST(NameSpace, ADirectoryTooLargeToKeepWholeStillFindsEveryNameAtOnce) {
   // hundred thousand messages. A few in lower case are kept all the same.
   DosTree tree;
   tree.MakeDir("FILES");
-  for (int i = 0; i < 40000; ++i) MakeHostFile(tree.Host("FILES/M" + std::to_string(i) + ".MSG"));
+  for (int i = 0; i < 70000; ++i) MakeHostFile(tree.Host("FILES/M" + std::to_string(i) + ".MSG"));
   MakeHostFile(tree.Host("FILES/q1.msg"));
   for (int round = 0; round < 2; ++round) {  // the first fills the cache, the second asks it
-    EXPECT_TRUE(Dos().Exists("C:\\FILES\\M39999.MSG"));
+    EXPECT_TRUE(Dos().Exists("C:\\FILES\\M69999.MSG"));
     EXPECT_TRUE(Dos().Exists("C:\\FILES\\m7.msg"));
     EXPECT_TRUE(Dos().Exists("C:\\FILES\\Q1.MSG"));
-    EXPECT_FALSE(Dos().Exists("C:\\FILES\\M40000.MSG"));
+    EXPECT_FALSE(Dos().Exists("C:\\FILES\\M70000.MSG"));
   }
   InAnotherProcess([&] {
-    MakeHostFile(tree.Host("FILES/M40000.MSG"));
+    MakeHostFile(tree.Host("FILES/M70000.MSG"));
     MakeHostFile(tree.Host("FILES/q2.msg"));
     ::unlink(tree.Host("FILES/M7.MSG").c_str());
   });
-  EXPECT_TRUE(Dos().Exists("C:\\FILES\\m40000.msg"));
+  EXPECT_TRUE(Dos().Exists("C:\\FILES\\m70000.msg"));
   EXPECT_TRUE(Dos().Exists("C:\\FILES\\Q2.MSG"));
   EXPECT_FALSE(Dos().Exists("C:\\FILES\\M7.MSG"));
 }
