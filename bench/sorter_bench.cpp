@@ -100,9 +100,21 @@ double Seconds(std::chrono::steady_clock::time_point since) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
 }
 
+double CpuSeconds(const struct rusage& usage) {
+  auto seconds = [](const struct timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; };
+  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+double OwnCpuSeconds() {
+  struct rusage usage {};
+  ::getrusage(RUSAGE_SELF, &usage);
+  return CpuSeconds(usage);
+}
+
 // Runs a build in the installation directory, unattended; returns its peak
-// resident memory in KB.
-long RunSorter(const Build& build, const Store& s, const std::string& drives, const char* argument) {
+// resident memory in KB, and the processor time it took in cpuSeconds.
+long RunSorter(const Build& build, const Store& s, const std::string& drives, const char* argument,
+               double* cpuSeconds = nullptr) {
   const pid_t pid = ::fork();
   if (pid == 0) {
     ::setenv("QEL_DRIVES", drives.c_str(), 1);
@@ -118,6 +130,7 @@ long RunSorter(const Build& build, const Store& s, const std::string& drives, co
     std::fprintf(stderr, "%s failed with status %d\n", build.label, status);
     std::exit(1);
   }
+  if (cpuSeconds != nullptr) *cpuSeconds = CpuSeconds(usage);
   return usage.ru_maxrss;
 }
 
@@ -187,9 +200,10 @@ void Floor(const Store& s) {
 // store, the one and the other first in turns. The stores stay until all
 // rounds are done: ext4 passes over the inodes of files deleted in the last
 // minutes when it makes a file, so deleting a store would slow down whatever
-// runs next.
+// runs next. Beside the time that passed, the processor time of each (user
+// and system), which other work on a shared machine disturbs far less.
 double Throughput(const Build& build, int messages, const char* policy, int rounds, double& sorterSeconds) {
-  double floorSeconds = 0;
+  double floorSeconds = 0, sorterCpu = 0, floorCpu = 0;
   std::vector<Store> stores;
   for (int round = 0; round < rounds; ++round) {
     Store sorted = MakeTree();
@@ -198,15 +212,18 @@ double Throughput(const Build& build, int messages, const char* policy, int roun
     FillStore(bare, messages);
     stores.insert(stores.end(), {sorted, bare});
     ::sync();  // neither run pays for writing back the other's store
-    double sorter = 0, floor = 0;
+    double sorter = 0, floor = 0, cpu = 0;
     for (int turn = 0; turn < 2; ++turn) {
       const auto start = std::chrono::steady_clock::now();
       if ((turn + round) % 2 == 0) {
-        RunSorter(build, sorted, "C=" + sorted.root + policy, "*");
+        RunSorter(build, sorted, "C=" + sorted.root + policy, "*", &cpu);
         sorter = Seconds(start);
+        if (round == 0 || cpu < sorterCpu) sorterCpu = cpu;
       } else {
+        const double cpuBefore = OwnCpuSeconds();
         Floor(bare);
         floor = Seconds(start);
+        if (round == 0 || OwnCpuSeconds() - cpuBefore < floorCpu) floorCpu = OwnCpuSeconds() - cpuBefore;
       }
       ::sync();
     }
@@ -214,9 +231,10 @@ double Throughput(const Build& build, int messages, const char* policy, int roun
     if (round == 0 || floor < floorSeconds) floorSeconds = floor;
   }
   for (const Store& s : stores) fs::remove_all(s.root);
-  std::printf("%-8s %6d messages, case policy %-6s %7.0f msg/s   floor %7.0f msg/s   ratio %5.2f\n", build.label,
-              messages, *policy ? policy + 1 : "mixed", messages / sorterSeconds, messages / floorSeconds,
-              sorterSeconds / floorSeconds);
+  std::printf("%-8s %6d messages, case policy %-6s %7.0f msg/s   floor %7.0f msg/s   ratio %5.2f   processor time"
+              " ratio %5.2f\n",
+              build.label, messages, *policy ? policy + 1 : "mixed", messages / sorterSeconds,
+              messages / floorSeconds, sorterSeconds / floorSeconds, sorterCpu / floorCpu);
   return sorterSeconds / floorSeconds;
 }
 

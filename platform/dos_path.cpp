@@ -88,6 +88,8 @@ ShortString DosPathOnDrive(CodePage page, char letter, std::string_view hostRest
   return ShortString(dos);
 }
 
+bool MayBeMissing(PathNeed need) { return need == PathNeed::kParentExists || need == PathNeed::kCreating; }
+
 int ErrnoToResolveError(int err) {
   if (err == ENOENT || err == ENOTDIR) return kPathNotFound;
   return DosErrorFromErrno(err);
@@ -208,7 +210,7 @@ int Resolve(CodePage page, std::string_view path, PathNeed need, ResolvedPath& o
   auto missing = [&]() {  // host is still the name as spelled
     out.hostParent = parent;
     out.host = host;
-    return need == PathNeed::kParentExists ? kOk : kFileNotFound;
+    return MayBeMissing(need) ? kOk : kFileNotFound;
   };
   auto present = [&]() {
     out.host = host;
@@ -219,6 +221,10 @@ int Resolve(CodePage page, std::string_view path, PathNeed need, ResolvedPath& o
   if (cacheable && need != PathNeed::kOpening && askCache() == KnownName::kMissing) return missing();
   if (statted || Host().stat(host.c_str(), &out.st) == 0) return present();
   if (errno != ENOENT && errno != ENOTDIR) return DosErrorFromErrno(errno);
+  // Under the upper policy the spelling asked for is the only one there is:
+  // the stats below would only tell which component is missing.
+  if (upper && need == PathNeed::kPresence) return kFileNotFound;
+  if (upper && need == PathNeed::kCreating) return missing();
   if (cacheable && need == PathNeed::kOpening) {
     const KnownName known = askCache();
     if (known == KnownName::kMissing) return missing();
@@ -239,7 +245,7 @@ int Resolve(CodePage page, std::string_view path, PathNeed need, ResolvedPath& o
       }
     }
     out.host = host;
-    return need == PathNeed::kParentExists ? kOk : kFileNotFound;
+    return MayBeMissing(need) ? kOk : kFileNotFound;
   }
 
   // Some component is spelled otherwise on the host: walk them one by one.
@@ -263,7 +269,7 @@ int Resolve(CodePage page, std::string_view path, PathNeed need, ResolvedPath& o
       if (!isLast || (i == 0 && Host().stat(host.c_str(), &out.st) != 0)) return kPathNotFound;
       out.hostParent = host;
       out.host = JoinHostPath(host, spelled(parts[i]));
-      return need == PathNeed::kParentExists ? kOk : kFileNotFound;
+      return MayBeMissing(need) ? kOk : kFileNotFound;
     }
     if (!isLast && !S_ISDIR(out.st.st_mode)) return kPathNotFound;
     out.hostParent = host;

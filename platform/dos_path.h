@@ -19,6 +19,8 @@ enum class PathNeed {
   kExisting,      // every component must exist (a missing last one is 2, others 3)
   kOpening,       // the same, for a file the caller expects to be there: the host is asked before the name cache
   kParentExists,  // the directories must exist; the last component may be missing
+  kPresence,      // as kExisting, for a caller that asks only whether it is there: any miss may be 2
+  kCreating,      // as kParentExists, for a create whose open tells when a directory is missing (3)
 };
 
 struct ResolvedPath {

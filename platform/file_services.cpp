@@ -86,14 +86,14 @@ int FileServices::OpenOrCreate(const ShortString& path, OpenMode mode, DosFile& 
 int FileServices::CreateFile(const ShortString& path, OpenMode mode, DosFile& file, Existing existing) const {
   if (file.IsOpen()) file.Close();
   ResolvedPath r;
-  if (int e = ResolveDosPath(page_, path, PathNeed::kParentExists, r)) return e;
+  if (int e = ResolveDosPath(page_, path, PathNeed::kCreating, r)) return e;
   if (r.drive->readOnly) return kAccessDenied;
   const bool mustBeNew = existing == Existing::kRefused;
   if (r.exists && mustBeNew) return kFileExists;  // in any spelling
   if (r.exists && (!S_ISREG(r.st.st_mode) || IsReadOnlyFile(r.st))) return kAccessDenied;
   const bool program = IsProgramName(r.host);
   const int fd = Host().open(r.host.c_str(), O_RDWR | O_CREAT | (mustBeNew ? O_EXCL : 0), program ? 0777 : 0666);
-  if (fd < 0) return HostError(errno);
+  if (fd < 0) return errno == ENOENT || errno == ENOTDIR ? kPathNotFound : HostError(errno);
   struct stat st {};
   // The sharing rules are checked before the file is emptied, and for a
   // write whatever access was asked for, since emptying is one: a denied
@@ -171,7 +171,7 @@ int FileServices::FullPath(const ShortString& path, ShortString& full) const {
 
 bool FileServices::Exists(const ShortString& path) const {
   ResolvedPath r;
-  return ResolveDosPath(page_, path, PathNeed::kExisting, r) == kOk && IsFileOrDirectory(r.st);
+  return ResolveDosPath(page_, path, PathNeed::kPresence, r) == kOk && IsFileOrDirectory(r.st);
 }
 
 int FileServices::DiskFree(char drive, std::int64_t& bytes) const {

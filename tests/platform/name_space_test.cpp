@@ -69,8 +69,9 @@ TEST(NameSpace, DosPathsReachHostFilesCaseInsensitively) {
 }
 
 TEST(NameSpace, ErrorCodesOfMissingPartsAndDrives) {
-  DosTree tree("A=:notready;D=%ROOT%/D;M=%ROOT%/MISSING");
+  DosTree tree("A=:notready;D=%ROOT%/D;M=%ROOT%/MISSING;U=%ROOT%/UP:upper;V=%ROOT%/GONE:upper");
   tree.Write("QEL3/QEL3.INI", "");
+  tree.Write("UP/FILE.TXT", "");
   plat::DosFile file;
   struct Case {
     const char* path;
@@ -86,8 +87,16 @@ TEST(NameSpace, ErrorCodesOfMissingPartsAndDrives) {
       {"C:\\QEL3", plat::kAccessDenied},                // a directory is not a file
   };
   for (const Case& c : cases) EXPECT_EQ(Dos().Open(c.path, kRead, file), c.code) << c.path;
-  EXPECT_EQ(Dos().Create("M:\\X.TXT", kReadWrite, file), plat::kPathNotFound);
-  EXPECT_EQ(Dos().Create("C:\\NODIR\\X.TXT", kReadWrite, file), plat::kPathNotFound);
+  // A create learns of a missing directory from the host's open, on a drive
+  // of either case policy; an existence test of any of them is a plain no.
+  for (const char* path : {"M:\\X.TXT", "C:\\NODIR\\X.TXT", "U:\\NODIR\\X.TXT", "U:\\FILE.TXT\\X",
+                           "V:\\X.TXT"}) {
+    EXPECT_EQ(Dos().Create(path, kReadWrite, file), plat::kPathNotFound) << path;
+    EXPECT_EQ(Dos().OpenOrCreate(path, kReadWrite, file), plat::kPathNotFound) << path;
+    EXPECT_FALSE(Dos().Exists(path)) << path;
+  }
+  EXPECT_FALSE(Dos().Exists("U:\\MISSING.TXT"));
+  EXPECT_TRUE(Dos().Exists("U:\\file.txt"));
 }
 
 TEST(NameSpace, CurrentDirectoryIsShownThroughTheLongestDrivePrefix) {
