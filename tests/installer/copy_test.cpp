@@ -260,7 +260,9 @@ TEST_F(Copy, OneWalkGivesTheRangeAPlainSearchAddsUpAndTheCopyTakesHiddenFilesToo
   PutOnMedium("SRC/SECRET/IN.TXT", "in a hidden directory");
   PutOnMedium("SRC/SUB/DISK.2", "label");
   PutOnMedium("SRC/.GIT/CONFIG", "left out");
-  for (const auto& [file, bits] : {std::pair{"SRC/HIDDEN.TXT", "0x2"}, {"SRC/SYSTEM.SYS", "0x4"}, {"SRC/SECRET", "0x2"}})
+  const std::pair<const char*, const char*> marks[] = {
+      {"SRC/HIDDEN.TXT", "0x2"}, {"SRC/SYSTEM.SYS", "0x4"}, {"SRC/SECRET", "0x2"}};
+  for (const auto& [file, bits] : marks)
     ASSERT_EQ(::setxattr(tree.Host(std::string("MEDIUM/") + file).c_str(), "user.DOSATTRIB", bits, 3, 0), 0);
 
   const ListedTree listed = ListTree("D:\\SRC");
