@@ -97,10 +97,15 @@ int DosFile::Position(std::int64_t& position) const {
 }
 
 int DosFile::Size(std::int64_t& size) const {
-  if (fd_ < 0) return kInvalidHandle;
   struct stat st {};
-  if (Host().fstat(fd_, &st) != 0) return DosErrorFromErrno(errno);
+  if (int e = HostStatus(st)) return e;
   size = st.st_size;
+  return kOk;
+}
+
+int DosFile::HostStatus(struct stat& st) const {
+  if (fd_ < 0) return kInvalidHandle;
+  if (Host().fstat(fd_, &st) != 0) return DosErrorFromErrno(errno);
   return kOk;
 }
 
@@ -115,9 +120,8 @@ int DosFile::Truncate() {
 }
 
 int DosFile::GetTime(std::uint32_t& dosTime) const {
-  if (fd_ < 0) return kInvalidHandle;
   struct stat st {};
-  if (Host().fstat(fd_, &st) != 0) return DosErrorFromErrno(errno);
+  if (int e = HostStatus(st)) return e;
   dosTime = DosTimeFromHost(st.st_mtim.tv_sec);
   return kOk;
 }

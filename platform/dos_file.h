@@ -10,6 +10,8 @@
 
 #include "platform/open_mode.h"
 
+struct stat;
+
 namespace plat {
 
 class DosFile {
@@ -35,6 +37,8 @@ class DosFile {
   int SeekToEnd(std::int64_t& size);
   int Position(std::int64_t& position) const;
   int Size(std::int64_t& size) const;
+  // The host's status of the open file (its mode, say), without a walk of its path.
+  int HostStatus(struct stat& st) const;
   // Cuts the file at the current position.
   int Truncate();
   // The last-write time as a DOS time stamp.
