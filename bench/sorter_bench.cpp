@@ -7,9 +7,10 @@
 // the message read, the INI file read again per recipient, each index entry
 // appended under a lock of its file). Then the peak resident memory of a run
 // over one message of 1 MB and of 100 MB, and over 1 000, 10 000 and 100 000
-// waiting messages. Each speed figure is the best of several rounds, since
-// the machine is shared; the last line is the largest ratio of a build to
-// the floor.
+// waiting messages. Each speed figure is the best of several rounds (ROUNDS
+// for 10 000 messages, three times as many for 1 000), since the machine is
+// shared, and comes with the processor time of both sides; the last line is
+// the largest ratio of a build to the floor.
 //
 //   sorter_bench [ROUNDS [QELSORT QELWSORT]]
 //
@@ -38,6 +39,10 @@ namespace {
 
 constexpr int kGates = 10;
 constexpr int kRecipients = 3;
+// A run of 1 000 messages takes a fraction of a second, in which the file
+// system's own pauses (ext4 looking for free inodes, its journal) weigh
+// most: it gets this many times the rounds of the longer run.
+constexpr int kShortRunRounds = 3;
 
 struct Build {
   const char* label;
@@ -281,12 +286,12 @@ int main(int argc, char** argv) {
   double worst = 0;
   for (const Build& build : g_builds) {
     double small = 0, large = 0;
-    worst = std::max(worst, Throughput(build, 1000, "", rounds, small));
+    worst = std::max(worst, Throughput(build, 1000, "", rounds * kShortRunRounds, small));
     worst = std::max(worst, Throughput(build, 10000, "", rounds, large));
     std::printf("%-8s 10 000 messages took %.2f times as long as 1 000\n", build.label, large / small);
   }
   double small = 0, large = 0;
-  Throughput(g_builds[0], 1000, ":upper", rounds, small);
+  Throughput(g_builds[0], 1000, ":upper", rounds * kShortRunRounds, small);
   Throughput(g_builds[0], 10000, ":upper", rounds, large);
   MemoryByMessageSize(1);
   MemoryByMessageSize(100);
