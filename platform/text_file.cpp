@@ -1,9 +1,14 @@
 #include "platform/text_file.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <cstring>
 #include <utility>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "platform/dos_error.h"
 #include "platform/io_error.h"
@@ -13,24 +18,23 @@ namespace {
 
 constexpr std::size_t kBufferSize = 64 * 1024;
 
-// Where the first CR or LF lies in text (size when there is none), eight
-// bytes at a time: lines are short and many.
-std::size_t LineEndIn(const char* text, std::size_t size) {
-  constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
-  constexpr std::uint64_t kHighs = 0x8080808080808080ULL;
-  std::size_t at = 0;
-  if constexpr (std::endian::native == std::endian::little) {
-    for (; at + 8 <= size; at += 8) {
-      std::uint64_t word;
-      std::memcpy(&word, text + at, 8);
-      const std::uint64_t cr = word ^ (kOnes * '\r'), lf = word ^ (kOnes * '\n');
-      // A byte of 0 sets its high bit here; the lowest bit set is exact.
-      const std::uint64_t found = ((cr - kOnes) & ~cr & kHighs) | ((lf - kOnes) & ~lf & kHighs);
-      if (found != 0) return at + static_cast<std::size_t>(std::countr_zero(found)) / 8;
-    }
+// The line ends (CR or LF) of 64 bytes, one bit a byte: lines are short
+// and many, so one look at a block answers the search of several.
+std::uint64_t LineEndsOf(const char* block) {
+#if defined(__SSE2__)
+  const __m128i cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n');
+  std::uint64_t ends = 0;
+  for (int i = 0; i < 4; ++i) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block + 16 * i));
+    const int found = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(bytes, cr), _mm_cmpeq_epi8(bytes, lf)));
+    ends |= std::uint64_t{static_cast<std::uint16_t>(found)} << (16 * i);
   }
-  while (at < size && text[at] != '\r' && text[at] != '\n') ++at;
-  return at;
+  return ends;
+#else
+  std::uint64_t ends = 0;
+  for (int i = 0; i < 64; ++i) ends |= std::uint64_t{block[i] == '\r' || block[i] == '\n'} << i;
+  return ends;
+#endif
 }
 
 }  // namespace
@@ -92,6 +96,7 @@ bool TextFile::Fill() {
   if (!readAhead_) readAhead_.reset(new char[kBufferSize]);
   std::size_t got = 0;
   position_ = filled_ = 0;
+  endsBlock_ = kNoBlock;
   if (int e = file_.Read(readAhead_.get(), kBufferSize, got)) Fail(e, "ReadLn");
   filled_ = got;
   return got > 0;
@@ -130,22 +135,29 @@ void TextFile::ReadLine(std::string& line) {
   ReadLineInto([&](std::string_view piece) { line.append(piece); });
 }
 
-std::string_view TextFile::ReadLineView() {
-  if (position_ >= filled_) Fill();
-  const char* begin = readAhead_.get() + position_;
-  const std::size_t available = filled_ - position_;
-  const std::size_t n = LineEndIn(begin, available);
-  // The line and its end lie in the read-ahead (a CR with the byte after it,
-  // which may be its LF).
-  lastInPlaceCrLf_ = false;
-  if (n + 1 < available || (n < available && begin[n] == '\n')) {
-    position_ += n + 1;
-    if (begin[n] == '\r' && readAhead_[position_] == '\n') {
-      ++position_;
-      lastInPlaceCrLf_ = true;
-    }
-    return std::string_view(begin, n);
+std::size_t TextFile::LineEndInLaterBlocks(std::size_t at) {
+  std::size_t block = at & ~kBlockMask;
+  std::uint64_t ends = (block == endsBlock_ ? ends_ : LineEndsAt(block)) & (~std::uint64_t{0} << (at - block));
+  while (ends == 0) {
+    block += kBlockMask + 1;
+    if (block >= filled_) return filled_;
+    ends = LineEndsAt(block);
   }
+  return block + static_cast<std::size_t>(std::countr_zero(ends));
+}
+
+std::uint64_t TextFile::LineEndsAt(std::size_t block) {
+  endsBlock_ = block;
+  if (block + 64 <= filled_) return ends_ = LineEndsOf(readAhead_.get() + block);
+  // The last block of what the file gave: the bytes after it are no line ends.
+  char last[64] = {};
+  std::copy(readAhead_.get() + block, readAhead_.get() + filled_, last);
+  return ends_ = LineEndsOf(last);
+}
+
+std::string_view TextFile::ReadLineViewRefilling() {
+  lastInPlaceCrLf_ = lastInPlace_ = false;
+  if (position_ >= filled_ && Fill()) return ReadLineView();
   ReadLine(spill_);
   return spill_;
 }

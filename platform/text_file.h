@@ -7,6 +7,8 @@
 // Bytes are taken as they are (no end-of-file character, NUL bytes kept).
 #pragma once
 
+#include <bit>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -46,11 +48,29 @@ class TextFile {
   void ReadLine(std::string& line);
   // The next line whole, valid until the next read: where it lies in the
   // read-ahead, as it lies there.
-  std::string_view ReadLineView();
+  std::string_view ReadLineView() {
+    if (position_ < filled_) {
+      const std::size_t end = LineEndFrom(position_);
+      // The line and its end lie in the read-ahead (a CR with the byte after
+      // it, which may be its LF).
+      if (end + 1 < filled_ || (end < filled_ && readAhead_[end] == '\n')) {
+        const std::string_view line(readAhead_.get() + position_, end - position_);
+        position_ = end + 1;
+        lastInPlaceCrLf_ = readAhead_[end] == '\r' && readAhead_[position_] == '\n';
+        position_ += lastInPlaceCrLf_;
+        lastInPlace_ = true;
+        return line;
+      }
+    }
+    return ReadLineViewRefilling();
+  }
   // The line ReadLineView gave lies in the read-ahead and its CR LF follows
   // it there: a copy may take it with its end straight from the file's bytes
   // until the read-ahead is filled again.
   bool LastLineInPlaceWithCrLf() const { return lastInPlaceCrLf_; }
+  // The line ReadLineView gave lies in the read-ahead (not in a copy of the
+  // text file's own, which the next read changes).
+  bool LastLineInPlace() const { return lastInPlace_; }
   // Called before the read-ahead is filled again, while the bytes of the
   // lines read are still there; an empty function for none.
   void SetBeforeRefill(std::function<void()> hook) { beforeRefill_ = std::move(hook); }
@@ -72,6 +92,20 @@ class TextFile {
   // Reads one line; sink gets each piece of it.
   template <typename Sink>
   void ReadLineInto(Sink&& sink);
+  // ReadLineView of a line that the read-ahead does not hold whole with its end.
+  std::string_view ReadLineViewRefilling();
+  // The first line end in the read-ahead at or after at; filled_ when none.
+  // Inline while it lies in the block last looked at: most lines do.
+  std::size_t LineEndFrom(std::size_t at) {
+    const std::size_t block = at & ~kBlockMask;
+    if (block == endsBlock_)
+      if (const std::uint64_t ends = ends_ & (~std::uint64_t{0} << (at - block)))
+        return block + static_cast<std::size_t>(std::countr_zero(ends));
+    return LineEndInLaterBlocks(at);
+  }
+  std::size_t LineEndInLaterBlocks(std::size_t at);
+  // The line ends of the read-ahead's 64-byte block at block, kept as ends_.
+  std::uint64_t LineEndsAt(std::size_t block);
 
   const FileServices* services_;
   DosFile file_;
@@ -81,8 +115,13 @@ class TextFile {
   std::unique_ptr<char[]> readAhead_;  // of kBufferSize bytes, once the file is read
   std::size_t filled_ = 0;    // bytes of the read-ahead that the file gave
   std::size_t position_ = 0;  // next byte of the read-ahead
+  static constexpr std::size_t kBlockMask = 63;  // line ends are looked for 64 bytes at a time
+  static constexpr std::size_t kNoBlock = 1;     // never the start of a block
+  std::size_t endsBlock_ = kNoBlock;  // the block whose line ends ends_ holds
+  std::uint64_t ends_ = 0;
   std::string spill_;         // a line of ReadLineView that the read-ahead does not hold whole
   bool lastInPlaceCrLf_ = false;
+  bool lastInPlace_ = false;
   std::function<void()> beforeRefill_;
 };
 
