@@ -16,7 +16,8 @@
 namespace plat {
 namespace {
 
-constexpr std::size_t kBufferSize = 64 * 1024;
+// The most that the read-ahead of a file read whole takes in one piece.
+constexpr std::int64_t kWholeFileLimit = 8 * 1024 * 1024;
 
 // The line ends (CR or LF) of 64 bytes, one bit a byte: lines are short
 // and many, so one look at a block answers the search of several.
@@ -93,11 +94,17 @@ bool TextFile::Fill() {
   if (writing_) Fail(kFileNotOpenForInput, "ReadLn");
   if (beforeRefill_) beforeRefill_();
   // Made once and never cleared: a text file read is often a few lines.
-  if (!readAhead_) readAhead_.reset(new char[kBufferSize]);
+  if (!readAhead_) {
+    std::int64_t size = 0;
+    // Should the size be unknown, the file is read in blocks all the same.
+    if (readWhole_ && file_.Size(size) == kOk)
+      readAheadSize_ = static_cast<std::size_t>(std::clamp<std::int64_t>(size, kBufferSize, kWholeFileLimit));
+    readAhead_.reset(new char[readAheadSize_]);
+  }
   std::size_t got = 0;
   position_ = filled_ = 0;
   endsBlock_ = kNoBlock;
-  if (int e = file_.Read(readAhead_.get(), kBufferSize, got)) Fail(e, "ReadLn");
+  if (int e = file_.Read(readAhead_.get(), readAheadSize_, got)) Fail(e, "ReadLn");
   filled_ = got;
   return got > 0;
 }
@@ -165,6 +172,14 @@ std::string_view TextFile::ReadLineViewRefilling() {
 void TextFile::Write(std::string_view text) {
   if (!file_.IsOpen()) Fail(kFileNotOpen, "Write");
   if (!writing_) Fail(kFileNotOpenForOutput, "Write");
+  if (text.size() >= kBufferSize) {
+    // A large piece (lines copied from a read-ahead) goes out as it is.
+    Flush();
+    std::size_t put = 0;
+    const int e = file_.Write(text.data(), text.size(), put);
+    CheckWritten(e, put, text.size());
+    return;
+  }
   buffer_.append(text);
   if (buffer_.size() >= kBufferSize) Flush();
 }
@@ -182,7 +197,11 @@ void TextFile::Flush() {
   const int e = file_.Write(buffer_.data(), buffer_.size(), put);
   const std::size_t wanted = buffer_.size();
   buffer_.clear();
-  if (e != 0) Fail(e, "Write");
+  CheckWritten(e, put, wanted);
+}
+
+void TextFile::CheckWritten(int code, std::size_t put, std::size_t wanted) const {
+  if (code != 0) Fail(code, "Write");
   if (put < wanted) Fail(kWriteFault, "Write");  // the disk is full
 }
 

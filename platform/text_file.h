@@ -36,6 +36,10 @@ class TextFile {
   // Reads (or, when writing, writes) a file opened elsewhere, which the text
   // file takes over: a file held for its replacement, or the replacement.
   void Attach(DosFile file, const ShortString& name, bool writing);
+  // Before the first read of the text file: the read-ahead takes the whole file (up to 8 MB)
+  // in one read, so that a copy of the file takes its lines straight from
+  // one piece.
+  void ReadWhole() { readWhole_ = true; }
   bool IsOpen() const { return file_.IsOpen(); }
   const ShortString& name() const { return name_; }
   DosFile& handle() { return file_; }
@@ -89,6 +93,8 @@ class TextFile {
   bool Fill();
   bool RefillAtEnd();
   [[noreturn]] void Fail(int code, const char* operation) const;
+  // Raises the run-time error for a write that failed or fell short.
+  void CheckWritten(int code, std::size_t put, std::size_t wanted) const;
   // Reads one line; sink gets each piece of it.
   template <typename Sink>
   void ReadLineInto(Sink&& sink);
@@ -112,9 +118,12 @@ class TextFile {
   ShortString name_;
   bool writing_ = false;
   std::string buffer_;        // pending output
-  std::unique_ptr<char[]> readAhead_;  // of kBufferSize bytes, once the file is read
+  std::unique_ptr<char[]> readAhead_;  // of readAheadSize_ bytes, once the file is read
+  std::size_t readAheadSize_ = kBufferSize;
+  bool readWhole_ = false;
   std::size_t filled_ = 0;    // bytes of the read-ahead that the file gave
   std::size_t position_ = 0;  // next byte of the read-ahead
+  static constexpr std::size_t kBufferSize = 64 * 1024;  // of the read-ahead and of pending output
   static constexpr std::size_t kBlockMask = 63;  // line ends are looked for 64 bytes at a time
   static constexpr std::size_t kNoBlock = 1;     // never the start of a block
   std::size_t endsBlock_ = kNoBlock;  // the block whose line ends ends_ holds
