@@ -19,23 +19,29 @@ namespace {
 // The most that the read-ahead of a file read whole takes in one piece.
 constexpr std::int64_t kWholeFileLimit = 8 * 1024 * 1024;
 
-// The line ends (CR or LF) of 64 bytes, one bit a byte: lines are short
-// and many, so one look at a block answers the search of several.
-std::uint64_t LineEndsOf(const char* block) {
+// The CRs and the LFs of 64 bytes, one bit a byte: lines are short and
+// many, so one look at a block answers the search of several.
+struct LineEndBytes {
+  std::uint64_t cr = 0;
+  std::uint64_t lf = 0;
+};
+
+LineEndBytes LineEndBytesOf(const char* block) {
+  LineEndBytes found;
 #if defined(__SSE2__)
   const __m128i cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n');
-  std::uint64_t ends = 0;
   for (int i = 0; i < 4; ++i) {
     const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block + 16 * i));
-    const int found = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(bytes, cr), _mm_cmpeq_epi8(bytes, lf)));
-    ends |= std::uint64_t{static_cast<std::uint16_t>(found)} << (16 * i);
+    found.cr |= std::uint64_t{static_cast<std::uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, cr)))} << (16 * i);
+    found.lf |= std::uint64_t{static_cast<std::uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, lf)))} << (16 * i);
   }
-  return ends;
 #else
-  std::uint64_t ends = 0;
-  for (int i = 0; i < 64; ++i) ends |= std::uint64_t{block[i] == '\r' || block[i] == '\n'} << i;
-  return ends;
+  for (int i = 0; i < 64; ++i) {
+    found.cr |= std::uint64_t{block[i] == '\r'} << i;
+    found.lf |= std::uint64_t{block[i] == '\n'} << i;
+  }
 #endif
+  return found;
 }
 
 }  // namespace
@@ -57,6 +63,7 @@ void TextFile::Start(const ShortString& path, bool writing) {
   writing_ = writing;
   buffer_.clear();
   position_ = filled_ = 0;
+  ForgetLineEnds();
 }
 
 int TextFile::Reset(const ShortString& path, OpenMode mode) {
@@ -103,7 +110,7 @@ bool TextFile::Fill() {
   }
   std::size_t got = 0;
   position_ = filled_ = 0;
-  endsBlock_ = kNoBlock;
+  ForgetLineEnds();
   if (int e = file_.Read(readAhead_.get(), readAheadSize_, got)) Fail(e, "ReadLn");
   filled_ = got;
   return got > 0;
@@ -113,6 +120,7 @@ bool TextFile::RefillAtEnd() { return !Fill(); }
 
 template <typename Sink>
 void TextFile::ReadLineInto(Sink&& sink) {
+  ForgetLineEnds();
   for (;;) {
     if (position_ >= filled_ && !Fill()) return;
     const char* begin = readAhead_.get() + position_;
@@ -142,29 +150,45 @@ void TextFile::ReadLine(std::string& line) {
   ReadLineInto([&](std::string_view piece) { line.append(piece); });
 }
 
-std::size_t TextFile::LineEndInLaterBlocks(std::size_t at) {
-  std::size_t block = at & ~kBlockMask;
-  std::uint64_t ends = (block == endsBlock_ ? ends_ : LineEndsAt(block)) & (~std::uint64_t{0} << (at - block));
-  while (ends == 0) {
-    block += kBlockMask + 1;
-    if (block >= filled_) return filled_;
-    ends = LineEndsAt(block);
+bool TextFile::FindLineEnds() {
+  constexpr std::size_t kBlock = kBlockMask + 1;
+  std::size_t block = position_ & ~kBlockMask;
+  std::uint64_t ends = 0;
+  // The block last looked at has no line end left after position_.
+  if (block != endsBlock_) ends = LineEndsAt(block) & (~std::uint64_t{0} << (position_ - block));
+  while (ends == 0 && (block += kBlock) < filled_) ends = LineEndsAt(block);
+  if (ends == 0) {
+    ForgetLineEnds();
+    return false;
   }
-  return block + static_cast<std::size_t>(std::countr_zero(ends));
-}
-
-std::uint64_t TextFile::LineEndsAt(std::size_t block) {
   endsBlock_ = block;
-  if (block + 64 <= filled_) return ends_ = LineEndsOf(readAhead_.get() + block);
-  // The last block of what the file gave: the bytes after it are no line ends.
-  char last[64] = {};
-  std::copy(readAhead_.get() + block, readAhead_.get() + filled_, last);
-  return ends_ = LineEndsOf(last);
+  ends_ = ends;
+  return true;
 }
 
-std::string_view TextFile::ReadLineViewRefilling() {
+std::uint64_t TextFile::LineEndsAt(std::size_t block) const {
+  LineEndBytes found;
+  if (block + kBlockMask < filled_) {
+    found = LineEndBytesOf(readAhead_.get() + block);
+  } else {
+    // The last block of what the file gave: the bytes after it are no line ends.
+    char last[kBlockMask + 1] = {};
+    std::copy(readAhead_.get() + block, readAhead_.get() + filled_, last);
+    found = LineEndBytesOf(last);
+  }
+  // An LF right after a CR belongs to the CR's line end.
+  const std::uint64_t crBefore = (found.cr << 1) | std::uint64_t{block > 0 && readAhead_[block - 1] == '\r'};
+  return found.cr | (found.lf & ~crBefore);
+}
+
+std::string_view TextFile::ReadLineViewSearching() {
+  if (position_ >= filled_ && !Fill()) return ReadLineSpilled();
+  if (ends_ == 0 && FindLineEnds()) return ReadLineView();
+  return ReadLineSpilled();
+}
+
+std::string_view TextFile::ReadLineSpilled() {
   lastInPlaceCrLf_ = lastInPlace_ = false;
-  if (position_ >= filled_ && Fill()) return ReadLineView();
   ReadLine(spill_);
   return spill_;
 }

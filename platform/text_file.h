@@ -53,20 +53,21 @@ class TextFile {
   // The next line whole, valid until the next read: where it lies in the
   // read-ahead, as it lies there.
   std::string_view ReadLineView() {
-    if (position_ < filled_) {
-      const std::size_t end = LineEndFrom(position_);
-      // The line and its end lie in the read-ahead (a CR with the byte after
-      // it, which may be its LF).
-      if (end + 1 < filled_ || (end < filled_ && readAhead_[end] == '\n')) {
+    // Inline while the next line end is known and its line lies in the
+    // read-ahead with it (a CR with the byte after it, which may be its LF):
+    // most lines do.
+    if (ends_ != 0) {
+      const std::size_t end = endsBlock_ + static_cast<std::size_t>(std::countr_zero(ends_));
+      if (end + 1 < filled_ || readAhead_[end] == '\n') {
+        ends_ &= ends_ - 1;
         const std::string_view line(readAhead_.get() + position_, end - position_);
-        position_ = end + 1;
-        lastInPlaceCrLf_ = readAhead_[end] == '\r' && readAhead_[position_] == '\n';
-        position_ += lastInPlaceCrLf_;
+        lastInPlaceCrLf_ = readAhead_[end] == '\r' && readAhead_[end + 1] == '\n';
         lastInPlace_ = true;
+        position_ = end + 1 + lastInPlaceCrLf_;
         return line;
       }
     }
-    return ReadLineViewRefilling();
+    return ReadLineViewSearching();
   }
   // The line ReadLineView gave lies in the read-ahead and its CR LF follows
   // it there: a copy may take it with its end straight from the file's bytes
@@ -98,20 +99,23 @@ class TextFile {
   // Reads one line; sink gets each piece of it.
   template <typename Sink>
   void ReadLineInto(Sink&& sink);
-  // ReadLineView of a line that the read-ahead does not hold whole with its end.
-  std::string_view ReadLineViewRefilling();
-  // The first line end in the read-ahead at or after at; filled_ when none.
-  // Inline while it lies in the block last looked at: most lines do.
-  std::size_t LineEndFrom(std::size_t at) {
-    const std::size_t block = at & ~kBlockMask;
-    if (block == endsBlock_)
-      if (const std::uint64_t ends = ends_ & (~std::uint64_t{0} << (at - block)))
-        return block + static_cast<std::size_t>(std::countr_zero(ends));
-    return LineEndInLaterBlocks(at);
+  // ReadLineView past the line ends known: the search goes on in the
+  // read-ahead, which is filled again when it is read to its end.
+  std::string_view ReadLineViewSearching();
+  // ReadLineView of a line that the read-ahead does not hold whole with its
+  // end: a copy of the text file's own.
+  std::string_view ReadLineSpilled();
+  // Finds the first block of the read-ahead with a line end at or after
+  // position_, for ends_; false when there is none.
+  bool FindLineEnds();
+  // The ends of lines in the read-ahead's 64-byte block at block, one bit a
+  // byte: a CR, or an LF that no CR comes before.
+  std::uint64_t LineEndsAt(std::size_t block) const;
+  // Forgets the line ends known, for a read that moves on by other means.
+  void ForgetLineEnds() {
+    ends_ = 0;
+    endsBlock_ = kNoBlock;
   }
-  std::size_t LineEndInLaterBlocks(std::size_t at);
-  // The line ends of the read-ahead's 64-byte block at block, kept as ends_.
-  std::uint64_t LineEndsAt(std::size_t block);
 
   const FileServices* services_;
   DosFile file_;
@@ -126,7 +130,9 @@ class TextFile {
   static constexpr std::size_t kBufferSize = 64 * 1024;  // of the read-ahead and of pending output
   static constexpr std::size_t kBlockMask = 63;  // line ends are looked for 64 bytes at a time
   static constexpr std::size_t kNoBlock = 1;     // never the start of a block
-  std::size_t endsBlock_ = kNoBlock;  // the block whose line ends ends_ holds
+  // The line ends after position_ in the block at endsBlock_, those of the
+  // lines read taken off: the next line ends at the first.
+  std::size_t endsBlock_ = kNoBlock;
   std::uint64_t ends_ = 0;
   std::string spill_;         // a line of ReadLineView that the read-ahead does not hold whole
   bool lastInPlaceCrLf_ = false;
