@@ -152,38 +152,64 @@ void TextFile::ReadLine(std::string& line) {
 
 bool TextFile::FindLineEnds() {
   constexpr std::size_t kBlock = kBlockMask + 1;
-  std::size_t block = position_ & ~kBlockMask;
-  std::uint64_t ends = 0;
-  // The block last looked at has no line end left after position_.
-  if (block != endsBlock_) ends = LineEndsAt(block) & (~std::uint64_t{0} << (position_ - block));
-  while (ends == 0 && (block += kBlock) < filled_) ends = LineEndsAt(block);
-  if (ends == 0) {
-    ForgetLineEnds();
-    return false;
+  // Room for every byte of the blocks searched, and for the positions that
+  // the last block writes beyond its own.
+  constexpr std::size_t kRoom = kBlocksSearched * kBlock + 4;
+  if (!lineEnds_) lineEnds_.reset(new std::uint32_t[kRoom]);
+  nextEnd_ = endsFound_ = 0;
+  // The blocks before searchedTo_ have no line end left after position_.
+  std::size_t block = std::max(position_ & ~kBlockMask, searchedTo_);
+  for (std::size_t searched = 0; block < filled_ && (endsFound_ == 0 || searched < kBlocksSearched);
+       block += kBlock, ++searched) {
+    LineEnds ends = LineEndsAt(block);
+    if (block < position_) ends.at &= ~std::uint64_t{0} << (position_ - block);
+    // Four entries whatever the block holds (most hold fewer), so that the
+    // count of its line ends decides no branch of the common case.
+    std::uint32_t* const out = lineEnds_.get() + endsFound_;
+    std::size_t found = 0;
+    for (int i = 0; i < 4; ++i, ends.at &= ends.at - 1) {
+      out[i] = EntryOf(block, ends);
+      found += ends.at != 0;
+    }
+    for (; ends.at != 0; ends.at &= ends.at - 1) out[found++] = EntryOf(block, ends);
+    endsFound_ += found;
   }
-  endsBlock_ = block;
-  ends_ = ends;
-  return true;
+  searchedTo_ = block;
+  return endsFound_ > 0;
 }
 
-std::uint64_t TextFile::LineEndsAt(std::size_t block) const {
+std::uint32_t TextFile::EntryOf(std::size_t block, const LineEnds& ends) {
+  const auto at = static_cast<unsigned>(std::countr_zero(ends.at)) & kBlockMask;
+  return static_cast<std::uint32_t>((block + at) << 1 | ((ends.crLf >> at) & 1));
+}
+
+TextFile::LineEnds TextFile::LineEndsAt(std::size_t block) const {
+  constexpr std::size_t kBlock = kBlockMask + 1;
   LineEndBytes found;
-  if (block + kBlockMask < filled_) {
+  if (block + kBlock <= filled_) {
     found = LineEndBytesOf(readAhead_.get() + block);
   } else {
     // The last block of what the file gave: the bytes after it are no line ends.
-    char last[kBlockMask + 1] = {};
+    char last[kBlock] = {};
     std::copy(readAhead_.get() + block, readAhead_.get() + filled_, last);
     found = LineEndBytesOf(last);
   }
+  const bool crBefore = block > 0 && readAhead_[block - 1] == '\r';
+  const bool lfAfter = block + kBlock < filled_ && readAhead_[block + kBlock] == '\n';
+  LineEnds ends;
   // An LF right after a CR belongs to the CR's line end.
-  const std::uint64_t crBefore = (found.cr << 1) | std::uint64_t{block > 0 && readAhead_[block - 1] == '\r'};
-  return found.cr | (found.lf & ~crBefore);
+  ends.at = found.cr | (found.lf & ~((found.cr << 1) | std::uint64_t{crBefore}));
+  ends.crLf = found.cr & ((found.lf >> 1) | (std::uint64_t{lfAfter} << kBlockMask));
+  // A CR that ends what the file gave may have its LF in the next read:
+  // its line is read by other means.
+  if (block + kBlock >= filled_ && readAhead_[filled_ - 1] == '\r')
+    ends.at &= ~(std::uint64_t{1} << (filled_ - 1 - block));
+  return ends;
 }
 
 std::string_view TextFile::ReadLineViewSearching() {
   if (position_ >= filled_ && !Fill()) return ReadLineSpilled();
-  if (ends_ == 0 && FindLineEnds()) return ReadLineView();
+  if (FindLineEnds()) return ReadLineView();
   return ReadLineSpilled();
 }
 

@@ -7,7 +7,6 @@
 // Bytes are taken as they are (no end-of-file character, NUL bytes kept).
 #pragma once
 
-#include <bit>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -53,19 +52,16 @@ class TextFile {
   // The next line whole, valid until the next read: where it lies in the
   // read-ahead, as it lies there.
   std::string_view ReadLineView() {
-    // Inline while the next line end is known and its line lies in the
-    // read-ahead with it (a CR with the byte after it, which may be its LF):
-    // most lines do.
-    if (ends_ != 0) {
-      const std::size_t end = endsBlock_ + static_cast<std::size_t>(std::countr_zero(ends_));
-      if (end + 1 < filled_ || readAhead_[end] == '\n') {
-        ends_ &= ends_ - 1;
-        const std::string_view line(readAhead_.get() + position_, end - position_);
-        lastInPlaceCrLf_ = readAhead_[end] == '\r' && readAhead_[end + 1] == '\n';
-        lastInPlace_ = true;
-        position_ = end + 1 + lastInPlaceCrLf_;
-        return line;
-      }
+    // Inline while the next line end is known: most lines are short, and
+    // one search of the read-ahead finds the ends of a few dozen.
+    if (nextEnd_ < endsFound_) {
+      const std::uint32_t entry = lineEnds_[nextEnd_++];
+      const std::size_t end = entry >> 1;
+      const std::string_view line(readAhead_.get() + position_, end - position_);
+      lastInPlaceCrLf_ = (entry & 1) != 0;
+      lastInPlace_ = true;
+      position_ = end + 1 + (entry & 1);
+      return line;
     }
     return ReadLineViewSearching();
   }
@@ -90,6 +86,11 @@ class TextFile {
   void Close();
 
  private:
+  // The line ends of a block of the read-ahead, one bit a byte.
+  struct LineEnds {
+    std::uint64_t at = 0;
+    std::uint64_t crLf = 0;
+  };
   void Start(const ShortString& path, bool writing);
   bool Fill();
   bool RefillAtEnd();
@@ -105,17 +106,18 @@ class TextFile {
   // ReadLineView of a line that the read-ahead does not hold whole with its
   // end: a copy of the text file's own.
   std::string_view ReadLineSpilled();
-  // Finds the first block of the read-ahead with a line end at or after
-  // position_, for ends_; false when there is none.
+  // Finds the line ends at or after position_ in the next blocks of the
+  // read-ahead that hold any, for lineEnds_; false when there is none.
   bool FindLineEnds();
   // The ends of lines in the read-ahead's 64-byte block at block, one bit a
-  // byte: a CR, or an LF that no CR comes before.
-  std::uint64_t LineEndsAt(std::size_t block) const;
-  // Forgets the line ends known, for a read that moves on by other means.
-  void ForgetLineEnds() {
-    ends_ = 0;
-    endsBlock_ = kNoBlock;
-  }
+  // byte: a CR, or an LF that no CR comes before, save a CR as the last
+  // byte of the read-ahead; and those that are a CR with its LF.
+  LineEnds LineEndsAt(std::size_t block) const;
+  // The entry of lineEnds_ for the first line end of a block (any value
+  // when it has none left).
+  static std::uint32_t EntryOf(std::size_t block, const LineEnds& ends);
+  // Forgets the line ends found, for a read that moves on by other means.
+  void ForgetLineEnds() { nextEnd_ = endsFound_ = searchedTo_ = 0; }
 
   const FileServices* services_;
   DosFile file_;
@@ -128,12 +130,15 @@ class TextFile {
   std::size_t filled_ = 0;    // bytes of the read-ahead that the file gave
   std::size_t position_ = 0;  // next byte of the read-ahead
   static constexpr std::size_t kBufferSize = 64 * 1024;  // of the read-ahead and of pending output
-  static constexpr std::size_t kBlockMask = 63;  // line ends are looked for 64 bytes at a time
-  static constexpr std::size_t kNoBlock = 1;     // never the start of a block
-  // The line ends after position_ in the block at endsBlock_, those of the
-  // lines read taken off: the next line ends at the first.
-  std::size_t endsBlock_ = kNoBlock;
-  std::uint64_t ends_ = 0;
+  static constexpr std::size_t kBlockMask = 63;     // line ends are looked for 64 bytes at a time
+  static constexpr std::size_t kBlocksSearched = 16;  // and found for this many blocks in one go
+  // Where the next lines end in the read-ahead, [nextEnd_, endsFound_), as
+  // found in its blocks before searchedTo_: the position of each end, times
+  // two, plus one for a CR with its LF.
+  std::unique_ptr<std::uint32_t[]> lineEnds_;
+  std::size_t nextEnd_ = 0;
+  std::size_t endsFound_ = 0;
+  std::size_t searchedTo_ = 0;
   std::string spill_;         // a line of ReadLineView that the read-ahead does not hold whole
   bool lastInPlaceCrLf_ = false;
   bool lastInPlace_ = false;
