@@ -16,8 +16,10 @@
 namespace plat {
 namespace {
 
-// The most that the read-ahead of a file read whole takes in one piece.
+// The most that the read-ahead of a file read whole takes in one piece,
+// and how much of it one read gives.
 constexpr std::int64_t kWholeFileLimit = 8 * 1024 * 1024;
+constexpr std::size_t kWholeFilePiece = 256 * 1024;
 
 // The CRs and the LFs of 64 bytes, one bit a byte: lines are short and
 // many, so one look at a block answers the search of several.
@@ -99,7 +101,6 @@ void TextFile::Fail(int code, const char* operation) const {
 bool TextFile::Fill() {
   if (!file_.IsOpen()) Fail(kFileNotOpen, "ReadLn");
   if (writing_) Fail(kFileNotOpenForInput, "ReadLn");
-  if (beforeRefill_) beforeRefill_();
   // Made once and never cleared: a text file read is often a few lines.
   if (!readAhead_) {
     std::int64_t size = 0;
@@ -109,10 +110,19 @@ bool TextFile::Fill() {
     readAhead_.reset(new char[readAheadSize_]);
   }
   std::size_t got = 0;
-  position_ = filled_ = 0;
-  ForgetLineEnds();
-  if (int e = file_.Read(readAhead_.get(), readAheadSize_, got)) Fail(e, "ReadLn");
-  filled_ = got;
+  if (HasRoom()) {
+    // A file read whole is read on behind the bytes already there, a piece
+    // at a time, each looked at while it is fresh in the cache; the block
+    // of the last byte there was looked at without the bytes to come.
+    searchedTo_ = std::min(searchedTo_, (filled_ - 1) & ~kBlockMask);
+  } else {
+    if (beforeRefill_) beforeRefill_();
+    position_ = filled_ = 0;
+    ForgetLineEnds();
+  }
+  const std::size_t wanted = std::min(readAheadSize_ - filled_, readWhole_ ? kWholeFilePiece : readAheadSize_);
+  if (int e = file_.Read(readAhead_.get() + filled_, wanted, got)) Fail(e, "ReadLn");
+  filled_ += got;
   return got > 0;
 }
 
@@ -208,9 +218,12 @@ TextFile::LineEnds TextFile::LineEndsAt(std::size_t block) const {
 }
 
 std::string_view TextFile::ReadLineViewSearching() {
-  if (position_ >= filled_ && !Fill()) return ReadLineSpilled();
-  if (FindLineEnds()) return ReadLineView();
-  return ReadLineSpilled();
+  for (;;) {
+    if (position_ < filled_ && FindLineEnds()) return ReadLineView();
+    // A line that goes on past the bytes read stays where it lies while the
+    // read-ahead has room for the rest.
+    if ((position_ < filled_ && !HasRoom()) || !Fill()) return ReadLineSpilled();
+  }
 }
 
 std::string_view TextFile::ReadLineSpilled() {

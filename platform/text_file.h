@@ -94,6 +94,8 @@ class TextFile {
   void Start(const ShortString& path, bool writing);
   bool Fill();
   bool RefillAtEnd();
+  // The read-ahead of a file read whole has room behind the bytes read.
+  bool HasRoom() const { return readWhole_ && filled_ > 0 && filled_ < readAheadSize_; }
   [[noreturn]] void Fail(int code, const char* operation) const;
   // Raises the run-time error for a write that failed or fell short.
   void CheckWritten(int code, std::size_t put, std::size_t wanted) const;

@@ -97,16 +97,19 @@ TEST(TextFile, LongLinesAreCutOrReadWhole) {
 TEST(TextFile, LineViewsSplitAsTheRulesDoWhereverTheirEndsLie) {
   // Lines of every length up to two blocks of the line-end search, ended
   // every way (a CR and an LF of two lines also meet), with bytes that are
-  // no line ends, across read-ahead boundaries, the last line not ended.
+  // no line ends, across the ends of read-aheads and of the pieces a file
+  // read whole is read in, the last line not ended.
   std::string mixed;
   const char* const ends[] = {"\r\n", "\n", "\r", "\r\r\n", "\n\r"};
-  for (int i = 0; mixed.size() < 200'000; ++i)
+  for (int i = 0; mixed.size() < 600'000; ++i)
     mixed += std::string(static_cast<std::size_t>(i % 131), i % 7 == 0 ? '\0' : '\x8D') + "x" + ends[i % 5];
   const std::string cases[] = {
       mixed + "last",
-      // A CR as the last byte of the first read-ahead, its LF the first of the next.
+      // A CR as the last byte of the first read-ahead, or of the first
+      // piece of a file read whole, its LF the first of the next.
       std::string(65'535, 'a') + "\r\nb\r\n",
       std::string(65'535, 'a') + "\rb",
+      std::string(262'143, 'a') + "\r\nb\r\n",
       "",
       "\r",
       "\n\n",
