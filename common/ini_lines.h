@@ -61,7 +61,8 @@ class IniLines {
   bool IsHeader() const { return firstKept().canonical == '['; }
   // The canonical form equals canonicalText.
   bool CanonicalIs(const ShortString& canonicalText) const {
-    return (canonicalText.empty() || canonicalText[0] == firstKept().canonical) && CompareCanonical(canonicalText, false);
+    return (canonicalText.empty() || canonicalText[0] == firstKept().canonical) &&
+           CompareCanonical(canonicalText, false);
   }
   // The canonical form before its first "=" (all of it without one) equals canonicalKey.
   bool KeyIs(const ShortString& canonicalKey) const { return CompareCanonical(canonicalKey, true); }

@@ -35,9 +35,9 @@ class TextFile {
   // Reads (or, when writing, writes) a file opened elsewhere, which the text
   // file takes over: a file held for its replacement, or the replacement.
   void Attach(DosFile file, const ShortString& name, bool writing);
-  // Before the first read of the text file: the read-ahead takes the whole file (up to 8 MB)
-  // in one read, so that a copy of the file takes its lines straight from
-  // one piece.
+  // Before the first read of the text file: the read-ahead takes the whole
+  // file (up to 8 MB), read in pieces behind one another, so that a copy of
+  // the file takes its unchanged lines straight from it in long runs.
   void ReadWhole() { readWhole_ = true; }
   bool IsOpen() const { return file_.IsOpen(); }
   const ShortString& name() const { return name_; }
@@ -86,6 +86,9 @@ class TextFile {
   void Close();
 
  private:
+  static constexpr std::size_t kBufferSize = 64 * 1024;  // of the read-ahead and of pending output
+  static constexpr std::size_t kBlockMask = 63;          // line ends are looked for 64 bytes at a time
+  static constexpr std::size_t kBlocksSearched = 16;     // and found for this many blocks in one go
   // The line ends of a block of the read-ahead, one bit a byte.
   struct LineEnds {
     std::uint64_t at = 0;
@@ -131,9 +134,6 @@ class TextFile {
   bool readWhole_ = false;
   std::size_t filled_ = 0;    // bytes of the read-ahead that the file gave
   std::size_t position_ = 0;  // next byte of the read-ahead
-  static constexpr std::size_t kBufferSize = 64 * 1024;  // of the read-ahead and of pending output
-  static constexpr std::size_t kBlockMask = 63;     // line ends are looked for 64 bytes at a time
-  static constexpr std::size_t kBlocksSearched = 16;  // and found for this many blocks in one go
   // Where the next lines end in the read-ahead, [nextEnd_, endsFound_), as
   // found in its blocks before searchedTo_: the position of each end, times
   // two, plus one for a CR with its LF.
