@@ -149,14 +149,36 @@ TEST(TextFile, AFullDiskIsTheWriteFault) {
   plat::TextFile file(Dos());
   ASSERT_EQ(file.Rewrite("C:\\OUT.TXT"), 0);
   file.WriteLine("line");
-  const testing_support::ScopedDiskFault full(testing_support::DiskFault::kFull);
+  {
+    const testing_support::ScopedDiskFault full(testing_support::DiskFault::kFull);
+    try {
+      file.Close();
+      FAIL() << "no run-time error";
+    } catch (const plat::RuntimeIoError& e) {
+      EXPECT_EQ(e.code(), plat::kWriteFault);
+      EXPECT_EQ(e.place(), "Write(C:\\OUT.TXT)");
+    }
+  }
+  // A large piece goes out as it is, after what is pending, and meets the
+  // full disk the same way.
+  const std::string large(100'000, 'x');
+  ASSERT_EQ(file.Rewrite("C:\\OUT.TXT"), 0);
+  file.WriteLine("first");
+  file.Write(large);
+  file.WriteLine("last");
+  file.Close();
+  EXPECT_EQ(tree.Read("OUT.TXT"), "first\r\n" + large + "last\r\n");
+  ASSERT_EQ(file.Rewrite("C:\\OUT.TXT"), 0);
+  file.WriteLine("first");
+  const testing_support::ScopedDiskFault full(testing_support::DiskFault::kFull, 1);
   try {
-    file.Close();
+    file.Write(large);
     FAIL() << "no run-time error";
   } catch (const plat::RuntimeIoError& e) {
     EXPECT_EQ(e.code(), plat::kWriteFault);
     EXPECT_EQ(e.place(), "Write(C:\\OUT.TXT)");
   }
+  EXPECT_EQ(tree.Read("OUT.TXT"), "first\r\n");
 }
 
 TEST(RecordFile, ReadsWholeRecordsAndFaultsPastTheEnd) {
