@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "common/canonical.h"
 #include "platform/short_string.h"
 #include "platform/text_file.h"
 
@@ -28,9 +29,22 @@ class IniLines {
   IniLines(const IniLines&) = delete;
   IniLines& operator=(const IniLines&) = delete;
   // Reads the next line; false at the end of the file.
-  bool Next();
+  bool Next() {
+    // The text file's own copy of a line that its read-ahead did not hold
+    // is gone with the next read; the line before is then kept here.
+    if (!inReadAhead_) KeepPrevious(lines_[current_], kept_[current_]);
+    current_ ^= 1;
+    if (file_->Eof()) return false;
+    Line& line = lines_[current_];
+    line.view = file_->ReadLineView();
+    line.first = FirstKeptOf(Significant(line.view));
+    inReadAhead_ = file_->LastLineInPlace();
+    rawMade_ = canonicalMade_ = false;
+    ++number_;
+    return true;
+  }
   // The line as it stands in the file, valid until the next line is read.
-  std::string_view rawView() const { return view_; }
+  std::string_view rawView() const { return lines_[current_].view; }
   const std::string& raw() const;
   const ShortString& canonical() const;
   bool first() const { return number_ == 1; }
@@ -42,17 +56,21 @@ class IniLines {
 
   // The canonical form is empty: the line holds nothing but blanks and
   // control characters within its first 255.
-  bool IsEmpty() const { return first_.canonical == '\0'; }
+  bool IsEmpty() const { return firstKept().canonical == '\0'; }
   // The canonical form starts with "[".
-  bool IsHeader() const { return first_.canonical == '['; }
+  bool IsHeader() const { return firstKept().canonical == '['; }
   // The canonical form equals canonicalText.
   bool CanonicalIs(const ShortString& canonicalText) const {
-    return (canonicalText.empty() || canonicalText[0] == first_.canonical) && CompareCanonical(canonicalText, false);
+    return (canonicalText.empty() || canonicalText[0] == firstKept().canonical) &&
+           CompareCanonical(canonicalText, false);
   }
   // The canonical form before its first "=" (all of it without one) equals canonicalKey.
   bool KeyIs(const ShortString& canonicalKey) const { return CompareCanonical(canonicalKey, true); }
   // The canonical form equals that of the line before (an empty one before the first).
-  bool SameCanonicalAsPrevious() const;
+  bool SameCanonicalAsPrevious() const {
+    const char c = firstKept().canonical;
+    return c == lines_[current_ ^ 1].first.canonical && (c == '\0' || SameRestAsPrevious());
+  }
 
  private:
   // The first character that the canonical form keeps, and where it lies.
@@ -60,16 +78,37 @@ class IniLines {
     char canonical = '\0';  // 0: none, the canonical form is empty
     std::size_t at = 0;
   };
-  static FirstKept FirstKeptOf(std::string_view significant);
+  // Inline for a line that starts with the character kept, as most do.
+  static FirstKept FirstKeptOf(std::string_view significant) {
+    if (!significant.empty())
+      if (const char c = CanonicalChar(significant[0])) return FirstKept{c, 0};
+    return FirstKeptAfterBlanks(significant);
+  }
+  static FirstKept FirstKeptAfterBlanks(std::string_view significant);
+  // The canonical forms of this line and the line before are equal after
+  // their first characters, which are equal and kept.
+  bool SameRestAsPrevious() const;
   bool CompareCanonical(const ShortString& canonicalText, bool keyOnly) const;
 
+  // A line read: where it lies, and the first character its canonical form keeps.
+  struct Line {
+    std::string_view view;
+    FirstKept first;
+  };
+  // The part of a line its canonical form is made of: its first 255 characters.
+  static std::string_view Significant(std::string_view line) { return line.substr(0, ShortString::kMaxLength); }
+  const FirstKept& firstKept() const { return lines_[current_].first; }
+  // Keeps the significant part of the line before in copy, once the bytes
+  // that hold it are about to change.
+  static void KeepPrevious(Line& line, std::string& copy);
+
   plat::TextFile* file_;
-  std::string_view view_;
-  std::string_view significant_;  // the part of the line its canonical form is made of: its first 255 characters
-  FirstKept first_;
-  std::string_view previous_;  // the significant part of the line before
-  std::string previousCopy_;   // the same, once the read-ahead that held it is filled again
-  FirstKept previousFirst_;
+  // The line just read and the one before, in turns: reading a line does
+  // not copy the one before it (an empty one before the first line).
+  Line lines_[2];
+  std::string kept_[2];  // the significant part of each, once kept
+  unsigned current_ = 0;
+  bool inReadAhead_ = true;  // the line just read lies in the text file's read-ahead
   std::function<void()> beforeRefill_;
   std::size_t number_ = 0;
   mutable std::string raw_;           // raw() of this line, once asked for
