@@ -66,7 +66,9 @@ TEST(WriteIniString, SetsInsertsOrAppendsByteForByte) {
   // that put their ends on every byte of a block.
   std::string big = "[Big]\r\n", bigAfter = big;
   for (int i = 0; big.size() < 300'000; ++i) {
-    const std::string line = "K" + std::to_string(i) + "=" + std::string(static_cast<std::size_t>(i % 97), 'v');
+    // Appended piece by piece: GCC 12 at -O3 takes "K" + a temporary for an overlapping copy.
+    std::string line = "K";
+    line.append(std::to_string(i)).append("=").append(static_cast<std::size_t>(i % 97), 'v');
     big += line + (i % 3 == 0 ? "\r\n" : i % 3 == 1 ? "\n" : "\r");
     bigAfter += line + "\r\n";
   }
