@@ -39,19 +39,28 @@ DosFile& DosFile::operator=(DosFile&& other) noexcept {
 
 int DosFile::Read(void* buffer, std::size_t size, std::size_t& got) {
   got = 0;
-  if (fd_ < 0) return kInvalidHandle;
-  if (!mode_.reads()) return kAccessDenied;
   auto* out = static_cast<char*>(buffer);
   while (got < size) {
-    const ssize_t n = Host().read(fd_, out + got, size - got);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return DosErrorFromErrno(errno, IoDirection::kRead);
-    }
+    std::size_t n = 0;
+    if (int e = ReadSome(out + got, size - got, n)) return e;
     if (n == 0) break;
-    got += static_cast<std::size_t>(n);
+    got += n;
   }
   return kOk;
+}
+
+int DosFile::ReadSome(void* buffer, std::size_t size, std::size_t& got) {
+  got = 0;
+  if (fd_ < 0) return kInvalidHandle;
+  if (!mode_.reads()) return kAccessDenied;
+  for (;;) {
+    const ssize_t n = Host().read(fd_, buffer, size);
+    if (n >= 0) {
+      got = static_cast<std::size_t>(n);
+      return kOk;
+    }
+    if (errno != EINTR) return DosErrorFromErrno(errno, IoDirection::kRead);
+  }
 }
 
 int DosFile::Write(const void* buffer, std::size_t size, std::size_t& put) {

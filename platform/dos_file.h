@@ -29,6 +29,10 @@ class DosFile {
 
   // Reads up to size bytes; got < size only at the end of the file.
   int Read(void* buffer, std::size_t size, std::size_t& got);
+  // Reads what one read of the host gives, up to size bytes: got == 0 only
+  // at the end of the file. For a reader that reads on until it gets 0, and
+  // so needs no second read to learn that a short one ended the file.
+  int ReadSome(void* buffer, std::size_t size, std::size_t& got);
   // Writes size bytes; put < size with result 0 means the disk is full, as
   // DOS reports it.
   int Write(const void* buffer, std::size_t size, std::size_t& put);

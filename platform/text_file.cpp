@@ -120,7 +120,9 @@ bool TextFile::Fill() {
     ForgetLineEnds();
   }
   const std::size_t wanted = std::min(readAheadSize_ - filled_, readWhole_ ? kWholeFilePiece : readAheadSize_);
-  if (int e = file_.Read(readAhead_.get() + filled_, wanted, got)) Fail(e, "ReadLn");
+  // One host read: a file that ended short of it is read again at the next
+  // fill, which a reader that stops before the end never needs.
+  if (int e = file_.ReadSome(readAhead_.get() + filled_, wanted, got)) Fail(e, "ReadLn");
   filled_ += got;
   return got > 0;
 }

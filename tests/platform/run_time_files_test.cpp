@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/dos_error.h"
+#include "platform/host_calls.h"
 #include "platform/io_error.h"
 #include "platform/record_file.h"
 #include "platform/text_file.h"
@@ -69,7 +70,44 @@ std::vector<View> Views(const std::string& bytes, bool whole) {
   return lines;
 }
 
+int g_hostReads = 0;
+
+// A host that hands over a few bytes a read, as a file read while it grows,
+// or a pipe, may.
+ssize_t FewBytesRead(int fd, void* buffer, std::size_t n) {
+  ++g_hostReads;
+  return plat::RealHost().read(fd, buffer, std::min<std::size_t>(n, 7));
+}
+
+ssize_t CountedRead(int fd, void* buffer, std::size_t n) {
+  ++g_hostReads;
+  return plat::RealHost().read(fd, buffer, n);
+}
+
 }  // namespace
+
+TEST(TextFile, AReadThatComesBackShortIsNoEndOfTheFile) {
+  const std::string text = "first\r\nsecond\nthird\rlast";
+  const std::vector<Split> expected = SplitByTheRules(text);
+  {
+    plat::ScopedHostCall reads(&plat::HostCalls::read, &FewBytesRead);
+    for (const bool whole : {false, true}) {
+      const std::vector<View> views = Views(text, whole);
+      ASSERT_EQ(views.size(), expected.size()) << whole;
+      for (std::size_t i = 0; i < views.size(); ++i) EXPECT_EQ(views[i].text, expected[i].text) << i;
+    }
+  }
+  // A reader that stops before the end asks the host once.
+  DosTree tree;
+  tree.Write("T.TXT", text);
+  plat::TextFile file(Dos());
+  ASSERT_EQ(file.Reset("C:\\T.TXT"), 0);
+  g_hostReads = 0;
+  plat::ScopedHostCall reads(&plat::HostCalls::read, &CountedRead);
+  EXPECT_EQ(file.ReadLine(), "first");
+  EXPECT_EQ(g_hostReads, 1);
+  file.Close();
+}
 
 TEST(TextFile, LineEnds) {
   using V = std::vector<std::string>;
