@@ -159,8 +159,10 @@ int Resolve(CodePage page, std::string_view path, PathNeed need, ResolvedPath& o
     if (hostPath.empty() || hostPath.back() != '/') hostPath.push_back('/');
     if (part.isHostName) return void(hostPath.append(part.name));
     for (const char c : part.name) {
-      const auto byte = static_cast<std::uint8_t>(c);
-      AppendUtf8(hostPath, ToUnicode(page, upper ? UpperCase(page, byte) : byte));
+      const std::uint8_t byte = upper ? UpperCase(page, static_cast<std::uint8_t>(c)) : static_cast<std::uint8_t>(c);
+      // Printable ASCII is itself in both code pages, and in UTF-8.
+      if (byte >= 0x20 && byte < 0x7F) hostPath.push_back(static_cast<char>(byte));
+      else AppendUtf8(hostPath, ToUnicode(page, byte));
     }
   };
   auto spelled = [&](const Part& part) {
