@@ -1,16 +1,20 @@
-// The sorter's throughput and memory. Prints the peak resident memory of a
-// run over one message of 1 MB and of 100 MB; then, for 1 000 and 10 000
-// waiting messages (3 recipients each over 10 gates), the messages per second
-// of a real qelsort run beside the floor: the bare host file operations the
-// pass needs (the look for earlier index files, opens, line reads, the INI
-// file read again per recipient, index appends, the work file and its
-// deletion), made directly with POSIX calls on an identical store. Each
-// figure is the best of several rounds, since the machine is shared; the last
-// line is the ratio of qelsort to the floor for 10 000 messages.
+// The sorter's speed and memory, both builds. For 1 000 and 10 000 waiting
+// messages (3 recipients each over 10 gates) it prints the messages per
+// second of a real run of qelsort and of qelwsort beside the floor: a plain
+// program doing only the file operations a pass needs, with POSIX calls on an
+// identical store (the look for earlier index files, the status file opened
+// and locked, the pass's mark made, written as the routing goes and deleted,
+// the message read, the INI file read again per recipient, each index entry
+// appended under a lock of its file). Then the peak resident memory of a run
+// over one message of 1 MB and of 100 MB, and over 1 000, 10 000 and 100 000
+// waiting messages. Each speed figure is the best of several rounds (ROUNDS
+// for 10 000 messages, three times as many for 1 000), since the machine is
+// shared, and comes with the processor time of both sides; the last line is
+// the largest ratio of a build to the floor.
 //
-//   sorter_bench [ROUNDS [QELSORT]]
+//   sorter_bench [ROUNDS [QELSORT QELWSORT]]
 //
-// QELSORT names another build of qelsort to measure (an earlier one, say)
+// QELSORT and QELWSORT name other builds to measure (earlier ones, say)
 // beside the same floor.
 #include <dirent.h>
 #include <fcntl.h>
@@ -35,8 +39,16 @@ namespace {
 
 constexpr int kGates = 10;
 constexpr int kRecipients = 3;
+// A run of 1 000 messages takes a fraction of a second, in which the file
+// system's own pauses (ext4 looking for free inodes, its journal) weigh
+// most: it gets this many times the rounds of the longer run.
+constexpr int kShortRunRounds = 3;
 
-const char* g_sorter = QELSORT;
+struct Build {
+  const char* label;
+  const char* program;
+};
+Build g_builds[] = {{"qelsort", QELSORT}, {"qelwsort", QELWSORT}};
 
 struct Store {
   std::string root;  // host directory that is C:
@@ -93,46 +105,73 @@ double Seconds(std::chrono::steady_clock::time_point since) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
 }
 
-// Runs qelsort in the installation directory; returns its peak resident memory in KB.
-long RunSorter(const Store& s, const std::string& drives, const char* argument) {
+double CpuSeconds(const struct rusage& usage) {
+  auto seconds = [](const struct timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; };
+  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+double OwnCpuSeconds() {
+  struct rusage usage {};
+  ::getrusage(RUSAGE_SELF, &usage);
+  return CpuSeconds(usage);
+}
+
+// Runs a build in the installation directory, unattended; returns its peak
+// resident memory in KB, and the processor time it took in cpuSeconds.
+long RunSorter(const Build& build, const Store& s, const std::string& drives, const char* argument,
+               double* cpuSeconds = nullptr) {
   const pid_t pid = ::fork();
   if (pid == 0) {
     ::setenv("QEL_DRIVES", drives.c_str(), 1);
+    ::setenv("QEL_UNATTENDED", "1", 1);
     if (::chdir(s.install().c_str()) != 0) ::_exit(126);
-    ::execl(g_sorter, g_sorter, argument, static_cast<char*>(nullptr));
+    ::execl(build.program, build.program, argument, static_cast<char*>(nullptr));
     ::_exit(127);
   }
   int status = 0;
   struct rusage usage {};
   ::wait4(pid, &status, 0, &usage);
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-    std::fprintf(stderr, "qelsort failed with status %d\n", status);
+    std::fprintf(stderr, "%s failed with status %d\n", build.label, status);
     std::exit(1);
   }
+  if (cpuSeconds != nullptr) *cpuSeconds = CpuSeconds(usage);
   return usage.ru_maxrss;
+}
+
+// The lock a plain program would take on a file it shares: one OFD lock.
+void Lock(int fd, short type) {
+  struct flock lock {};
+  lock.l_type = type;
+  lock.l_whence = SEEK_SET;
+  lock.l_start = 0;
+  lock.l_len = 1;
+  if (::fcntl(fd, F_OFD_SETLK, &lock) != 0) std::exit(1);
 }
 
 // The pass with plain host calls: what no implementation can do without.
 void Floor(const Store& s) {
   const std::string files = s.install() + "/GATES/FILES/";
   const std::string iniPath = s.install() + "/QEL3.INI";
-  std::vector<std::string> names;
+  std::vector<char> buffer(64 * 1024), ini(64 * 1024);
   DIR* dir = ::opendir(files.c_str());
   while (struct dirent* e = ::readdir(dir)) {
-    const std::string n = e->d_name;
-    if (n.size() == 12 && n.ends_with(".MSG")) names.push_back(n.substr(0, 9));
-  }
-  ::closedir(dir);
-  std::vector<char> buffer(64 * 1024), ini(64 * 1024);
-  for (const std::string& base : names) {
+    const std::string name = e->d_name;
+    if (name.size() != 12 || !name.ends_with(".MSG")) continue;
+    const std::string base = name.substr(0, 9);
     struct stat st {};
     for (int g = 0; g < kGates; ++g)
       ::stat((s.install() + "/GATES/G" + std::to_string(g) + "/" + base + "IDX").c_str(), &st);
     const int status = ::open((files + base + "STA").c_str(), O_RDWR);
+    Lock(status, F_WRLCK);
+    ::stat((files + base + "STA").c_str(), &st);  // still the message's status file
+    short outstanding = 0;
+    if (::pread(status, &outstanding, 2, 2) != 2) std::exit(1);
+    const int mark = ::open((files + base + "PAS").c_str(), O_RDWR | O_CREAT | O_EXCL, 0666);
+    const char record[21] = {21, 0, 1, 1};
+    if (::write(mark, record, sizeof record) != sizeof record) std::exit(1);
     const int message = ::open((files + base + "MSG").c_str(), O_RDONLY);
-    const int work = ::open((files + base + "$$$").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
     const ssize_t got = ::read(message, buffer.data(), buffer.size());
-    std::string header;
     short lineNo = 0;
     for (ssize_t at = 0; at < got;) {
       ssize_t end = at;
@@ -141,57 +180,70 @@ void Floor(const Store& s) {
       at = end + 2;
       ++lineNo;
       if (line >= "900") break;
-      header += line + "\r\n";
       if (line[0] != '2') continue;
       const int iniFile = ::open(iniPath.c_str(), O_RDONLY);
       if (::read(iniFile, ini.data(), ini.size()) < 0) std::exit(1);
       ::close(iniFile);
       const std::string gate = line.substr(line.find('@') + 2, 1);
       const int index = ::open((s.install() + "/GATES/G" + gate + "/" + base + "IDX").c_str(), O_RDWR | O_CREAT, 0666);
+      Lock(index, F_WRLCK);
       ::lseek(index, 0, SEEK_END);
       if (::write(index, &lineNo, 2) != 2) std::exit(1);
       ::close(index);
+      if (::write(mark, &lineNo, 2) != 2) std::exit(1);
     }
-    if (::write(work, header.data(), header.size()) < 0) std::exit(1);
-    ::close(work);
     ::close(message);
-    ::unlink((files + base + "$$$").c_str());
-    short outstanding = 0;
     if (::pread(status, &outstanding, 2, 2) != 2) std::exit(1);
+    ::unlink((files + base + "PAS").c_str());
+    ::close(mark);
     ::close(status);
   }
+  ::closedir(dir);
 }
 
-// The best of rounds runs of qelsort and of the floor, each over a fresh
-// store; returns qelsort's seconds over the floor's.
-double Throughput(int messages, const char* policy, int rounds, double& sorterSeconds) {
-  double floorSeconds = 0;
+// The best of rounds runs of a build and of the floor, each over a fresh
+// store, the one and the other first in turns. The stores stay until all
+// rounds are done: ext4 passes over the inodes of files deleted in the last
+// minutes when it makes a file, so deleting a store would slow down whatever
+// runs next. Beside the time that passed, the processor time of each (user
+// and system), which other work on a shared machine disturbs far less.
+double Throughput(const Build& build, int messages, const char* policy, int rounds, double& sorterSeconds) {
+  double floorSeconds = 0, sorterCpu = 0, floorCpu = 0;
+  std::vector<Store> stores;
   for (int round = 0; round < rounds; ++round) {
     Store sorted = MakeTree();
     FillStore(sorted, messages);
     Store bare = MakeTree();
     FillStore(bare, messages);
+    stores.insert(stores.end(), {sorted, bare});
     ::sync();  // neither run pays for writing back the other's store
-    const auto start = std::chrono::steady_clock::now();
-    RunSorter(sorted, "C=" + sorted.root + policy, "*");
-    const double sorter = Seconds(start);
-
-    ::sync();
-    const auto floorStart = std::chrono::steady_clock::now();
-    Floor(bare);
-    const double floor = Seconds(floorStart);
+    double sorter = 0, floor = 0, cpu = 0;
+    for (int turn = 0; turn < 2; ++turn) {
+      const auto start = std::chrono::steady_clock::now();
+      if ((turn + round) % 2 == 0) {
+        RunSorter(build, sorted, "C=" + sorted.root + policy, "*", &cpu);
+        sorter = Seconds(start);
+        if (round == 0 || cpu < sorterCpu) sorterCpu = cpu;
+      } else {
+        const double cpuBefore = OwnCpuSeconds();
+        Floor(bare);
+        floor = Seconds(start);
+        if (round == 0 || OwnCpuSeconds() - cpuBefore < floorCpu) floorCpu = OwnCpuSeconds() - cpuBefore;
+      }
+      ::sync();
+    }
     if (round == 0 || sorter < sorterSeconds) sorterSeconds = sorter;
     if (round == 0 || floor < floorSeconds) floorSeconds = floor;
-    fs::remove_all(sorted.root);
-    fs::remove_all(bare.root);
   }
-  std::printf("%6d messages, case policy %-6s  qelsort %8.0f msg/s   floor %8.0f msg/s   ratio %5.2f\n", messages,
-              *policy ? policy + 1 : "mixed", messages / sorterSeconds, messages / floorSeconds,
-              sorterSeconds / floorSeconds);
+  for (const Store& s : stores) fs::remove_all(s.root);
+  std::printf("%-8s %6d messages, case policy %-6s %7.0f msg/s   floor %7.0f msg/s   ratio %5.2f   processor time"
+              " ratio %5.2f\n",
+              build.label, messages, *policy ? policy + 1 : "mixed", messages / sorterSeconds,
+              messages / floorSeconds, sorterSeconds / floorSeconds, sorterCpu / floorCpu);
   return sorterSeconds / floorSeconds;
 }
 
-void Memory(long megabytes) {
+void MemoryByMessageSize(long megabytes) {
   Store s = MakeTree();
   // Half of it one header line far beyond 255 characters, half message text.
   const std::string stem = s.install() + "/GATES/FILES/M0000001.";
@@ -205,25 +257,44 @@ void Memory(long megabytes) {
     for (long i = 0; i < megabytes * 1024 / 2; ++i) out << text;
   }
   WriteFile(stem + "STA", std::string("\0\0\1\0", 4));
-  const long peakKb = RunSorter(s, "C=" + s.root, "*");
-  std::printf("peak resident memory, one message of %4ld MB: %6ld KB\n", megabytes, peakKb);
+  for (const Build& build : g_builds)
+    std::printf("%-8s peak resident memory, one message of %4ld MB:        %6ld KB\n", build.label, megabytes,
+                RunSorter(build, s, "C=" + s.root, "*"));
   fs::remove_all(s.root);
+}
+
+void MemoryByMessageCount(int messages) {
+  for (const Build& build : g_builds) {
+    Store s = MakeTree();
+    FillStore(s, messages);
+    std::printf("%-8s peak resident memory, %6d waiting messages:   %6ld KB\n", build.label, messages,
+                RunSorter(build, s, "C=" + s.root, "*"));
+    fs::remove_all(s.root);
+  }
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  std::setvbuf(stdout, nullptr, _IOLBF, 0);  // each figure as soon as it is there
   const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
-  if (argc > 2) g_sorter = argv[2];
-  std::printf("%s, best of %d rounds\n", g_sorter, rounds);
-  Memory(1);
-  Memory(100);
-  double ratio = 0;
-  for (const char* policy : {"", ":upper"}) {
-    double small = 0, large = 0;
-    Throughput(1000, policy, rounds, small);
-    ratio = Throughput(10000, policy, rounds, large);
-    std::printf("        10 000 messages took %.1f times as long as 1 000\n", large / small);
+  if (argc > 3) {
+    g_builds[0].program = argv[2];
+    g_builds[1].program = argv[3];
   }
-  std::printf("qelsort against the floor, 10 000 messages, case policy upper: ratio %.2f\n", ratio);
+  std::printf("%s and %s, best of %d rounds\n", g_builds[0].program, g_builds[1].program, rounds);
+  double worst = 0;
+  for (const Build& build : g_builds) {
+    double small = 0, large = 0;
+    worst = std::max(worst, Throughput(build, 1000, "", rounds * kShortRunRounds, small));
+    worst = std::max(worst, Throughput(build, 10000, "", rounds, large));
+    std::printf("%-8s 10 000 messages took %.2f times as long as 1 000\n", build.label, large / small);
+  }
+  double small = 0, large = 0;
+  Throughput(g_builds[0], 1000, ":upper", rounds * kShortRunRounds, small);
+  Throughput(g_builds[0], 10000, ":upper", rounds, large);
+  MemoryByMessageSize(1);
+  MemoryByMessageSize(100);
+  for (int messages : {1000, 10000, 100000}) MemoryByMessageCount(messages);
+  std::printf("qelsort and qelwsort against the floor, the slower of 1 000 and 10 000 messages: ratio %.2f\n", worst);
 }

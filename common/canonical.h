@@ -4,7 +4,16 @@
 // parameters, directory names, gate names and addresses are compared this way.
 #pragma once
 
+#include <cstdint>
+
+#include "platform/codepage.h"
 #include "platform/short_string.h"
+
+// The character that stands for c in the canonical form; 0 for one it drops.
+inline char CanonicalChar(char c) {
+  const auto code = static_cast<std::uint8_t>(c);
+  return code <= 32 ? '\0' : static_cast<char>(plat::UpperCase(plat::CodePage::kOem850, code));
+}
 
 // Changes the text in place into its canonical form.
 void NormalizeKey(ShortString& text);

@@ -39,6 +39,7 @@ void RewriteIniFile(const ShortString& path, const std::function<void(IniLines& 
   const ShortString replacementName = NameOf(replacement, path);
   plat::TextFile in(plat::Win32());
   in.Attach(std::move(held), path, false);
+  in.ReadWhole();
   plat::TextFile out(plat::Win32());
   out.Attach(std::move(replacement), replacementName, true);
   UnfinishedReplacement unfinished(out.handle());

@@ -27,21 +27,52 @@ std::string WithValue(const std::string& raw, const ShortString& value) {
   return (equals == std::string::npos ? raw + "=" : raw.substr(0, equals + 1)) + value.str();
 }
 
-// Writes lines and remembers whether the last one was empty.
+// Writes lines and remembers whether the last one was empty. A line copied
+// as it stands joins the run of such lines before it when it follows them in
+// the file read, and a run goes out in one piece: before any other line,
+// before the file read is filled again, and at the end.
 class LineWriter {
  public:
-  explicit LineWriter(plat::TextFile& out) : out_(&out) {}
+  LineWriter(IniLines& in, plat::TextFile& out) : in_(in), out_(&out) {
+    in_.SetBeforeRefill([this] { WriteRun(); });
+  }
+  ~LineWriter() { in_.SetBeforeRefill({}); }
+  LineWriter(const LineWriter&) = delete;
+  LineWriter& operator=(const LineWriter&) = delete;
+
   void Write(std::string_view line, bool empty) {
+    WriteRun();
     out_->WriteLine(line);
-    wroteAny_ = true;
-    lastEmpty_ = empty;
+    Wrote(empty);
   }
   void WriteEmpty() { Write("", true); }
+  // The line just read, as it stands.
+  void Copy(const IniLines& in, bool empty) {
+    const std::string_view line = in.rawView();
+    if (!in.InPlaceWithCrLf()) return Write(line, empty);
+    if (line.data() != runEnd_) WriteRun();
+    if (runBegin_ == nullptr) runBegin_ = line.data();
+    runEnd_ = line.data() + line.size() + 2;
+    Wrote(empty);
+  }
+  void Finish() { WriteRun(); }
   // True when nothing was written yet, or the last line was empty.
   bool AtEmptyLine() const { return !wroteAny_ || lastEmpty_; }
 
  private:
+  void Wrote(bool empty) {
+    wroteAny_ = true;
+    lastEmpty_ = empty;
+  }
+  void WriteRun() {
+    if (runBegin_ != nullptr) out_->Write(std::string_view(runBegin_, static_cast<std::size_t>(runEnd_ - runBegin_)));
+    runBegin_ = runEnd_ = nullptr;
+  }
+
+  IniLines& in_;
   plat::TextFile* out_;
+  const char* runBegin_ = nullptr;  // the run of lines copied as they stand, in the file read
+  const char* runEnd_ = nullptr;
   bool wroteAny_ = false;
   bool lastEmpty_ = false;
 };
@@ -55,32 +86,34 @@ void CopySettingKey(IniLines& in, plat::TextFile& out, const ShortString& sectio
   enum class Stage { kLooking, kInSection, kSet };
   const SectionHeader header(section);
   const ShortString canonicalKey = Normalized(key);
-  LineWriter writer(out);
+  LineWriter writer(in, out);
   Stage stage = Stage::kLooking;
-  ShortString previous;
+  // At the start the line before counts as an empty one, so that empty lines
+  // at the top of the file are dropped.
+  bool previousEmpty = true;
   while (in.Next()) {
-    const ShortString& line = in.canonical();
+    const bool empty = in.IsEmpty();
     if (stage == Stage::kInSection) {
-      if (KeyOf(line) == canonicalKey) {
+      if (in.KeyIs(canonicalKey)) {
         writer.Write(WithValue(in.raw(), value), false);
         stage = Stage::kSet;
-      } else if (line.empty() || IsSectionHeader(line)) {
+      } else if (empty || in.IsHeader()) {
         // The section ends here: the key goes after its last line.
         writer.Write(KeyLine(key, value), false);
-        if (IsSectionHeader(line)) writer.WriteEmpty();
-        writer.Write(in.raw(), line.empty());
+        if (!empty) writer.WriteEmpty();
+        writer.Copy(in, empty);
         stage = Stage::kSet;
       } else {
-        writer.Write(in.raw(), false);
+        writer.Copy(in, false);
       }
     } else if (stage == Stage::kLooking && header.Opens(in)) {
-      writer.Write(in.raw(), line.empty());
+      writer.Copy(in, empty);
       stage = Stage::kInSection;
-    } else if (line != previous) {
-      if (IsSectionHeader(line) && !previous.empty()) writer.WriteEmpty();
-      writer.Write(in.raw(), line.empty());
+    } else if (!in.SameCanonicalAsPrevious()) {
+      if (in.IsHeader() && !previousEmpty) writer.WriteEmpty();
+      writer.Copy(in, empty);
     }
-    previous = line;
+    previousEmpty = empty;
   }
   if (stage == Stage::kInSection) writer.Write(KeyLine(key, value), false);
   if (stage == Stage::kLooking) {
@@ -88,6 +121,7 @@ void CopySettingKey(IniLines& in, plat::TextFile& out, const ShortString& sectio
     writer.Write(std::string("[").append(section.view()).append("]"), false);
     writer.Write(KeyLine(key, value), false);
   }
+  writer.Finish();
 }
 
 // The copying rule of AppendIniKey; false when the section is not there.

@@ -55,9 +55,25 @@ void TCopyFiles::FormCreate() {
        main.top() + main.height() - frameGeometry().height() - kCornerGap);
 }
 
+// A label's new text costs more than the copy of a small file, and a
+// window on the screen shows it only when it next repaints, as it looks at
+// its messages. So while the window is up, only the names of the file in
+// hand at that look reach the labels.
 void TCopyFiles::ShowFiles(const ShortString& source, const ShortString& destination) {
-  Label3->setText(plat::QtTextOfAnsi(source));
-  Label4->setText(plat::QtTextOfAnsi(destination));
+  pendingSource_ = source;
+  pendingDestination_ = destination;
+  if (!isVisible()) {
+    ShowPendingFiles();
+  } else if (!filesPending_) {
+    filesPending_ = true;
+    QMetaObject::invokeMethod(this, &TCopyFiles::ShowPendingFiles, Qt::QueuedConnection);
+  }
+}
+
+void TCopyFiles::ShowPendingFiles() {
+  filesPending_ = false;
+  Label3->setText(plat::QtTextOfAnsi(pendingSource_));
+  Label4->setText(plat::QtTextOfAnsi(pendingDestination_));
 }
 
 void TCopyFiles::CancelClick() {

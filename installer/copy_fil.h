@@ -10,6 +10,7 @@
 
 #include "installer/gauge_widget.h"
 #include "installer/installation_ui.h"
+#include "platform/short_string.h"
 
 class TCopyFiles : public QDialog, public CopyWindow {
   Q_OBJECT
@@ -42,5 +43,12 @@ class TCopyFiles : public QDialog, public CopyWindow {
   void closeEvent(QCloseEvent* event) override;
 
  private:
+  void ShowPendingFiles();
+
   QWidget* mainWindow_;
+  // The names ShowFiles gave last, while the labels wait for the next look
+  // at the window messages.
+  ShortString pendingSource_;
+  ShortString pendingDestination_;
+  bool filesPending_ = false;
 };

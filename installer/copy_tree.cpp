@@ -20,6 +20,7 @@
 namespace {
 
 constexpr std::size_t kBlock = 2048;
+constexpr std::string_view kAllNames = "*.*";
 
 // One buffer for every file of the run.
 plat::SequentialCopy& TheCopy() {
@@ -41,7 +42,7 @@ void DispatchPendingMessages() {
 
 // A name joined to a directory must still fit a path: a cut one would name
 // another file.
-bool FitsBelow(const ShortString& directory, const ShortString& name) {
+bool FitsBelow(const ShortString& directory, std::string_view name) {
   return directory.size() + 1 + name.size() <= ShortString::kMaxLength;
 }
 
@@ -58,7 +59,7 @@ std::unordered_set<std::string> NamesIn(const ShortString& directory) {
 }
 
 // The target's time stamp, 0 when there is none.
-std::int32_t TargetStamp(const ShortString& target, const ShortString& name,
+std::int32_t TargetStamp(const ShortString& target, const std::string& name,
                          const std::unordered_set<std::string>& targetNames) {
   plat::FindState found;
   if (!targetNames.contains(UpperCased(name).str()) ||
@@ -85,7 +86,7 @@ bool IsTheConfiguration(const ShortString& target) {
          plat::Win32().Exists(target);
 }
 
-void CopyFileIfNewer(const ShortString& source, const ShortString& target, const plat::FindData& entry,
+void CopyFileIfNewer(const ShortString& source, const ShortString& target, const ListedTree::Entry& entry,
                      const std::unordered_set<std::string>& targetNames, CopyWindow& window) {
   window.ShowFiles(source, target);
   const auto sourceStamp = static_cast<std::int32_t>(entry.time);
@@ -115,19 +116,49 @@ void CopyFileIfNewer(const ShortString& source, const ShortString& target, const
 
 bool ByteCounted() { return DiskDirMode || DiskCount == 1; }
 
-void CopyTree(const ShortString& src, CopyWindow& window) {
+ListedTree ListTree(ShortString directory) {
+  TrimTrailingChar(directory, '\\');
+  ListedTree tree;
+  if (directory.size() + 1 + kAllNames.size() > ShortString::kMaxLength) return tree;
+  plat::FindState search;
+  for (int e = plat::Win32().FindFirst(directory + "\\" + kAllNames, plat::kAttrAnyFile, search); e == 0;
+       e = plat::Win32().FindNext(search)) {
+    const plat::FindData& found = search.found;
+    ListedTree::Entry& entry = tree.entries.emplace_back();
+    entry.name = found.name.str();
+    entry.attributes = found.attributes;
+    entry.time = found.time;
+    entry.size = found.size;
+    if ((found.attributes & plat::kAttrDirectory) != 0 && !found.name.starts_with(".") &&
+        FitsBelow(directory, found.name))
+      entry.below = std::make_unique<ListedTree>(ListTree(directory + "\\" + found.name));
+  }
+  return tree;
+}
+
+std::int64_t TreeSize(const ListedTree& tree) {
+  std::int64_t total = 0;
+  for (const ListedTree::Entry& entry : tree.entries) {
+    if ((entry.attributes & (plat::kAttrHidden | plat::kAttrSystem | plat::kAttrVolume)) != 0) continue;
+    if ((entry.attributes & plat::kAttrDirectory) == 0) {
+      total += entry.size;
+    } else if (entry.below) {
+      total += TreeSize(*entry.below);
+    }
+  }
+  return total;
+}
+
+void CopyTree(const ShortString& src, const ListedTree& tree, CopyWindow& window) {
   if (CancelRequested) return;
   const std::unordered_set<std::string> targetNames = NamesIn(InstallDir);
-  plat::FindState search;
-  for (int e = plat::Win32().FindFirst(src + "\\*.*", plat::kAttrAnyFile, search); e == 0;
-       e = plat::Win32().FindNext(search)) {
-    const plat::FindData& entry = search.found;
+  for (const ListedTree::Entry& entry : tree.entries) {
     const bool fits = FitsBelow(src, entry.name) && FitsBelow(InstallDir, entry.name);
     if ((entry.attributes & plat::kAttrDirectory) != 0) {
-      if (!entry.name.starts_with(".") && fits) {
+      if (entry.below && fits) {
         InstallDir = InstallDir + "\\" + entry.name;
         ForceDirectory(InstallDir, true);
-        CopyTree(src + "\\" + entry.name, window);
+        CopyTree(src + "\\" + entry.name, *entry.below, window);
       }
     } else if (fits && !Normalized(entry.name).contains("DISK.")) {
       CopyFileIfNewer(src + "\\" + entry.name, InstallDir + "\\" + entry.name, entry, targetNames, window);

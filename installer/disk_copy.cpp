@@ -2,10 +2,10 @@
 
 #include <array>
 #include <string>
+#include <utility>
 
 #include "common/canonical.h"
 #include "common/file_probe.h"
-#include "common/file_utilities.h"
 #include "common/path_helpers.h"
 #include "installer/copy_tree.h"
 #include "installer/setupvar.h"
@@ -13,8 +13,6 @@
 #include "platform/ui_services.h"
 
 namespace {
-
-std::int64_t TreeSize(const ShortString& directory) { return DirectoryTreeSize(directory, "*.*"); }
 
 bool LabelFileIsThere(int disk) { return ProbeFile(SourceDir + "\\" + DiskLabels[disk], false, true) == 0; }
 
@@ -24,29 +22,31 @@ void CopyDiskDirectories(InstallationUi& ui, CopyWindow& window) {
   ShortString parent = SourceDir;
   ShortString tail;
   SplitPath(parent, 1, tail);
-  // Each disk's tree is walked once: its size makes both ranges.
-  std::array<std::int64_t, kDiskSetSize + 1> sizes{};
-  const std::int64_t sourceSize = TreeSize(SourceDir);
-  std::int64_t total = sourceSize;
-  for (int n = 2; n <= DiskCount; ++n) total += sizes[n] = TreeSize(parent + "\\DISK" + std::to_string(n));
+  // Each disk's tree is walked once: its listing makes both ranges and is
+  // what its copy takes.
+  std::array<ListedTree, kDiskSetSize + 1> disks;
+  ListedTree source = ListTree(SourceDir);
+  std::int64_t total = TreeSize(source);
+  for (int n = 2; n <= DiskCount; ++n) total += TreeSize(disks[n] = ListTree(parent + "\\DISK" + std::to_string(n)));
   const bool startedInDisk1 = Normalized(SourceDir) == Normalized(parent + "\\DISK1");
-  sizes[1] = startedInDisk1 ? sourceSize : TreeSize(parent + "\\DISK1");
+  disks[1] = startedInDisk1 ? std::move(source) : ListTree(parent + "\\DISK1");
   window.Installation().SetMaxValue(total);
   window.Show();
   SourceDir = parent;
   for (int n = 1; n <= DiskCount; ++n) {
     ui.ShowDiskFeatures(n);
     window.ThisDisk().SetProgress(0);
-    window.ThisDisk().SetMaxValue(sizes[n]);
-    CopyTree(DiskDirectory(n), window);
+    window.ThisDisk().SetMaxValue(TreeSize(disks[n]));
+    CopyTree(DiskDirectory(n), disks[n], window);
     if (CancelRequested) return;
   }
 }
 
 bool CopyDisksInSourceDir(InstallationUi& ui, CopyWindow& window) {
-  // One directory is walked once: its size makes both ranges.
-  const std::int64_t single = DiskCount == 1 ? TreeSize(SourceDir) : 0;
-  window.Installation().SetMaxValue(DiskCount > 1 ? DiskCount + 1 : single);
+  // One directory is walked once: its listing makes both ranges and is what
+  // its copy takes.
+  ListedTree single = DiskCount == 1 ? ListTree(SourceDir) : ListedTree();
+  window.Installation().SetMaxValue(DiskCount > 1 ? DiskCount + 1 : TreeSize(single));
   window.Show();
   window.Installation().SetProgress(0);
   for (int n = 1; n <= DiskCount; ++n) {
@@ -55,8 +55,10 @@ bool CopyDisksInSourceDir(InstallationUi& ui, CopyWindow& window) {
     // One directory that holds all the disks needs no DISK.1 and no prompt.
     while (DiskCount > 1 && !LabelFileIsThere(n))
       if (!PromptForDisk(n, ui.DiskPrompt())) return false;
-    window.ThisDisk().SetMaxValue(DiskCount == 1 ? single : TreeSize(SourceDir));
-    CopyTree(SourceDir, window);
+    // A disk put in at a prompt is listed as it comes.
+    const ListedTree disk = DiskCount == 1 ? std::move(single) : ListTree(SourceDir);
+    window.ThisDisk().SetMaxValue(TreeSize(disk));
+    CopyTree(SourceDir, disk, window);
     if (CancelRequested) return true;
     // Counting bytes, the gauge has moved with them and stays.
     if (!ByteCounted()) window.Installation().SetProgress(n);

@@ -92,6 +92,12 @@ const Tables& GetTables() {
   return tables;
 }
 
+// Every small letter of both pages lies below this character (the last is
+// U+017E, z with caron, of 1252).
+constexpr char32_t kFoldedRange = 0x180;
+
+}  // namespace
+
 void AppendUtf8(std::string& out, char32_t ch) {
   if (ch < 0x80) {
     out.push_back(static_cast<char>(ch));
@@ -104,12 +110,6 @@ void AppendUtf8(std::string& out, char32_t ch) {
     out.push_back(static_cast<char>(0x80 | (ch & 0x3F)));
   }
 }
-
-// Every small letter of both pages lies below this character (the last is
-// U+017E, z with caron, of 1252).
-constexpr char32_t kFoldedRange = 0x180;
-
-}  // namespace
 
 char32_t UpperCase(char32_t ch) {
   if (ch < 0x80) return ch >= 'a' && ch <= 'z' ? ch - 32 : ch;

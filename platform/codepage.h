@@ -70,6 +70,9 @@ std::string ToUtf8(CodePage page, std::string_view bytes);
 // character the page cannot represent (such a host name is invisible).
 bool FromUtf8(CodePage page, std::string_view utf8, std::string& bytes);
 
+// Puts a character at the end of a UTF-8 text.
+void AppendUtf8(std::string& out, char32_t ch);
+
 // Decodes the UTF-8 sequence at text[i] and moves i past it; false for a
 // malformed sequence.
 bool DecodeUtf8(std::string_view text, std::size_t& i, char32_t& ch);

@@ -21,7 +21,8 @@ DosFile::DosFile(DosFile&& other) noexcept
       mode_(other.mode_),
       hostPath_(std::move(other.hostPath_)),
       timeSet_(other.timeSet_),
-      dosTime_(other.dosTime_) {}
+      writtenSinceTime_(other.writtenSinceTime_),
+      hostTime_(other.hostTime_) {}
 
 DosFile& DosFile::operator=(DosFile&& other) noexcept {
   if (this != &other) {
@@ -30,26 +31,36 @@ DosFile& DosFile::operator=(DosFile&& other) noexcept {
     mode_ = other.mode_;
     hostPath_ = std::move(other.hostPath_);
     timeSet_ = other.timeSet_;
-    dosTime_ = other.dosTime_;
+    writtenSinceTime_ = other.writtenSinceTime_;
+    hostTime_ = other.hostTime_;
   }
   return *this;
 }
 
 int DosFile::Read(void* buffer, std::size_t size, std::size_t& got) {
   got = 0;
-  if (fd_ < 0) return kInvalidHandle;
-  if (!mode_.reads()) return kAccessDenied;
   auto* out = static_cast<char*>(buffer);
   while (got < size) {
-    const ssize_t n = Host().read(fd_, out + got, size - got);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return DosErrorFromErrno(errno, IoDirection::kRead);
-    }
+    std::size_t n = 0;
+    if (int e = ReadSome(out + got, size - got, n)) return e;
     if (n == 0) break;
-    got += static_cast<std::size_t>(n);
+    got += n;
   }
   return kOk;
+}
+
+int DosFile::ReadSome(void* buffer, std::size_t size, std::size_t& got) {
+  got = 0;
+  if (fd_ < 0) return kInvalidHandle;
+  if (!mode_.reads()) return kAccessDenied;
+  for (;;) {
+    const ssize_t n = Host().read(fd_, buffer, size);
+    if (n >= 0) {
+      got = static_cast<std::size_t>(n);
+      return kOk;
+    }
+    if (errno != EINTR) return DosErrorFromErrno(errno, IoDirection::kRead);
+  }
 }
 
 int DosFile::Write(const void* buffer, std::size_t size, std::size_t& put) {
@@ -66,6 +77,7 @@ int DosFile::Write(const void* buffer, std::size_t size, std::size_t& put) {
     }
     if (n == 0) break;
     put += static_cast<std::size_t>(n);
+    writtenSinceTime_ = timeSet_;
   }
   return kOk;
 }
@@ -74,6 +86,14 @@ int DosFile::Seek(std::int64_t position) {
   if (fd_ < 0) return kInvalidHandle;
   if (position < 0) return kReadFault;
   if (Host().lseek(fd_, static_cast<off_t>(position), SEEK_SET) < 0) return DosErrorFromErrno(errno);
+  return kOk;
+}
+
+int DosFile::SeekToEnd(std::int64_t& size) {
+  if (fd_ < 0) return kInvalidHandle;
+  const off_t end = Host().lseek(fd_, 0, SEEK_END);
+  if (end < 0) return DosErrorFromErrno(errno);
+  size = end;
   return kOk;
 }
 
@@ -86,10 +106,15 @@ int DosFile::Position(std::int64_t& position) const {
 }
 
 int DosFile::Size(std::int64_t& size) const {
-  if (fd_ < 0) return kInvalidHandle;
   struct stat st {};
-  if (Host().fstat(fd_, &st) != 0) return DosErrorFromErrno(errno);
+  if (int e = HostStatus(st)) return e;
   size = st.st_size;
+  return kOk;
+}
+
+int DosFile::HostStatus(struct stat& st) const {
+  if (fd_ < 0) return kInvalidHandle;
+  if (Host().fstat(fd_, &st) != 0) return DosErrorFromErrno(errno);
   return kOk;
 }
 
@@ -99,13 +124,13 @@ int DosFile::Truncate() {
   std::int64_t position = 0;
   if (int e = Position(position)) return e;
   if (Host().ftruncate(fd_, static_cast<off_t>(position)) != 0) return DosErrorFromErrno(errno, IoDirection::kWrite);
+  writtenSinceTime_ = timeSet_;
   return kOk;
 }
 
 int DosFile::GetTime(std::uint32_t& dosTime) const {
-  if (fd_ < 0) return kInvalidHandle;
   struct stat st {};
-  if (Host().fstat(fd_, &st) != 0) return DosErrorFromErrno(errno);
+  if (int e = HostStatus(st)) return e;
   dosTime = DosTimeFromHost(st.st_mtim.tv_sec);
   return kOk;
 }
@@ -113,9 +138,11 @@ int DosFile::GetTime(std::uint32_t& dosTime) const {
 int DosFile::SetTime(std::uint32_t dosTime) {
   if (fd_ < 0) return kInvalidHandle;
   if (!mode_.writes()) return kAccessDenied;
-  if (!HostTimeFromDos(dosTime)) return kInvalidData;
+  const std::optional<std::time_t> hostTime = HostTimeFromDos(dosTime);
+  if (!hostTime) return kInvalidData;
   timeSet_ = true;
-  dosTime_ = dosTime;
+  writtenSinceTime_ = false;
+  hostTime_ = *hostTime;
   return ApplyTime();
 }
 
@@ -123,7 +150,7 @@ int DosFile::ApplyTime() {
   struct timespec times[2];
   times[0].tv_sec = 0;
   times[0].tv_nsec = UTIME_OMIT;
-  times[1].tv_sec = *HostTimeFromDos(dosTime_);
+  times[1].tv_sec = hostTime_;
   times[1].tv_nsec = 0;
   if (Host().futimens(fd_, times) != 0) return DosErrorFromErrno(errno);
   return kOk;
@@ -131,10 +158,12 @@ int DosFile::ApplyTime() {
 
 int DosFile::Close() {
   if (fd_ < 0) return kInvalidHandle;
-  int result = timeSet_ ? ApplyTime() : kOk;
+  // The stamp is set at once, so that it shows before the close; a write
+  // since changed it, and the close sets it again, as DOS applies it then.
+  int result = writtenSinceTime_ ? ApplyTime() : kOk;
   if (Host().close(fd_) != 0 && result == kOk) result = DosErrorFromErrno(errno, IoDirection::kWrite);
   fd_ = -1;
-  timeSet_ = false;
+  timeSet_ = writtenSinceTime_ = false;
   return result;
 }
 

@@ -5,9 +5,12 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <ctime>
 #include <string>
 
 #include "platform/open_mode.h"
+
+struct stat;
 
 namespace plat {
 
@@ -26,12 +29,20 @@ class DosFile {
 
   // Reads up to size bytes; got < size only at the end of the file.
   int Read(void* buffer, std::size_t size, std::size_t& got);
+  // Reads what one read of the host gives, up to size bytes: got == 0 only
+  // at the end of the file. For a reader that reads on until it gets 0, and
+  // so needs no second read to learn that a short one ended the file.
+  int ReadSome(void* buffer, std::size_t size, std::size_t& got);
   // Writes size bytes; put < size with result 0 means the disk is full, as
   // DOS reports it.
   int Write(const void* buffer, std::size_t size, std::size_t& put);
   int Seek(std::int64_t position);
+  // Moves to the end of the file, whose size size receives.
+  int SeekToEnd(std::int64_t& size);
   int Position(std::int64_t& position) const;
   int Size(std::int64_t& size) const;
+  // The host's status of the open file (its mode, say), without a walk of its path.
+  int HostStatus(struct stat& st) const;
   // Cuts the file at the current position.
   int Truncate();
   // The last-write time as a DOS time stamp.
@@ -49,7 +60,7 @@ class DosFile {
     fd_ = fd;
     mode_ = mode;
     hostPath_ = hostPath;
-    timeSet_ = false;
+    timeSet_ = writtenSinceTime_ = false;
   }
   int ApplyTime();
 
@@ -57,7 +68,8 @@ class DosFile {
   OpenMode mode_;                 // access and sharing of the open
   std::string hostPath_;          // for reports and for the host-path queries
   bool timeSet_ = false;          // SetTime was called
-  std::uint32_t dosTime_ = 0;     // the time SetTime gave
+  bool writtenSinceTime_ = false;  // a write or truncation came after SetTime
+  std::time_t hostTime_ = 0;      // the host time of the stamp SetTime gave
 };
 
 }  // namespace plat

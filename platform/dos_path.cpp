@@ -39,9 +39,14 @@ CurrentDirs& Dirs() {
 }
 
 std::string HostCwd() {
+  // Within a lookup moment nothing changes the current directory.
+  static unsigned moment = 0;
+  static std::string cwd;
+  if (moment != 0 && moment == CurrentLookupMoment()) return cwd;
   char buffer[PATH_MAX];
-  if (Host().getcwd(buffer, sizeof buffer) == nullptr) return "/";
-  return buffer;
+  cwd = Host().getcwd(buffer, sizeof buffer) == nullptr ? "/" : buffer;
+  moment = CurrentLookupMoment();
+  return cwd;
 }
 
 // The current directory of a drive below its root, as host names.
@@ -83,6 +88,8 @@ ShortString DosPathOnDrive(CodePage page, char letter, std::string_view hostRest
   return ShortString(dos);
 }
 
+bool MayBeMissing(PathNeed need) { return need == PathNeed::kParentExists || need == PathNeed::kCreating; }
+
 int ErrnoToResolveError(int err) {
   if (err == ENOENT || err == ENOTDIR) return kPathNotFound;
   return DosErrorFromErrno(err);
@@ -123,7 +130,11 @@ char CurrentDrive() {
   return dirs.drive;
 }
 
-int ResolveDosPath(CodePage page, std::string_view path, PathNeed need, ResolvedPath& out) {
+namespace {
+
+// ResolveDosPath, or with spellOnly the host path as the program spells it
+// without asking the host (SpelledHostPath).
+int Resolve(CodePage page, std::string_view path, PathNeed need, ResolvedPath& out, bool spellOnly) {
   out = ResolvedPath();
   if (path.find('\0') != std::string_view::npos) return kPathNotFound;
   char letter = CurrentDrive();
@@ -137,47 +148,95 @@ int ResolveDosPath(CodePage page, std::string_view path, PathNeed need, Resolved
   out.drive = drive;
 
   std::vector<Part> parts;
+  parts.reserve(16);
   const bool fromRoot = !path.empty() && (path[0] == '\\' || path[0] == '/');
   if (!fromRoot) SplitInto(HostRestOf(letter), true, '/', '/', parts);
   SplitInto(path, false, '\\', '/', parts);
 
   const bool upper = drive->casePolicy == CasePolicy::kUpper;
+  // A name as the host spells it, put at the end of a host path.
+  auto appendSpelled = [&](std::string& hostPath, const Part& part) {
+    if (hostPath.empty() || hostPath.back() != '/') hostPath.push_back('/');
+    if (part.isHostName) return void(hostPath.append(part.name));
+    for (const char c : part.name) {
+      const std::uint8_t byte = upper ? UpperCase(page, static_cast<std::uint8_t>(c)) : static_cast<std::uint8_t>(c);
+      // Printable ASCII is itself in both code pages, and in UTF-8.
+      if (byte >= 0x20 && byte < 0x7F) hostPath.push_back(static_cast<char>(byte));
+      else AppendUtf8(hostPath, ToUnicode(page, byte));
+    }
+  };
   auto spelled = [&](const Part& part) {
-    if (part.isHostName) return part.name;
-    if (!upper) return ToUtf8(page, part.name);
-    std::string u = part.name;
-    for (char& c : u) c = static_cast<char>(UpperCase(page, static_cast<std::uint8_t>(c)));
-    return ToUtf8(page, u);
+    std::string name;
+    appendSpelled(name, part);
+    return name.substr(1);
   };
 
   if (parts.empty()) {
     out.isRoot = true;
     out.host = drive->hostRoot;
     out.hostParent = drive->hostRoot;
+    if (spellOnly) return kOk;
     if (Host().stat(out.host.c_str(), &out.st) != 0) return ErrnoToResolveError(errno);
     out.exists = true;
     return kOk;
   }
 
   // The exact spelling of the whole path first: one stat when it is right.
-  std::string host = drive->hostRoot;
-  std::string parent;
+  // It is made in one string, since a path is resolved for every call.
+  std::string host;
+  host.reserve(drive->hostRoot.size() + path.size() * 2 + 64);
+  host = drive->hostRoot;
+  std::size_t parentLength = host.size();
   for (const Part& part : parts) {
-    parent = host;
-    host = JoinHostPath(host, spelled(part));
+    parentLength = host.size();
+    appendSpelled(host, part);
   }
-  if (Host().stat(host.c_str(), &out.st) == 0) {
+  std::string parent = host.substr(0, parentLength);
+  // Where the cache keeps the directory's names, it answers a miss without a
+  // stat of its own: nothing but the read of its events. A hit costs a stat
+  // either way, so a file expected to be there is asked of the host first.
+  if (spellOnly) {
+    out.host = host;
+    out.hostParent = parent;
+    return kOk;
+  }
+  const Part& last = parts.back();
+  const bool cacheable = !upper && !last.isHostName;
+  bool statted = false;
+  auto askCache = [&]() {
+    std::string found;
+    const KnownName known = LookupKnownName(parent, page, last.name, found, out.st, statted);
+    if (known == KnownName::kFound) host = JoinHostPath(parent, found);
+    return known;
+  };
+  auto missing = [&]() {  // host is still the name as spelled
+    out.hostParent = parent;
+    out.host = host;
+    return MayBeMissing(need) ? kOk : kFileNotFound;
+  };
+  auto present = [&]() {
     out.host = host;
     out.hostParent = parent;
     out.exists = true;
     return kOk;
-  }
+  };
+  if (cacheable && need != PathNeed::kOpening && askCache() == KnownName::kMissing) return missing();
+  if (statted || Host().stat(host.c_str(), &out.st) == 0) return present();
   if (errno != ENOENT && errno != ENOTDIR) return DosErrorFromErrno(errno);
+  // Under the upper policy the spelling asked for is the only one there is:
+  // the stats below would only tell which component is missing.
+  if (upper && need == PathNeed::kPresence) return kFileNotFound;
+  if (upper && need == PathNeed::kCreating) return missing();
+  if (cacheable && need == PathNeed::kOpening) {
+    const KnownName known = askCache();
+    if (known == KnownName::kMissing) return missing();
+    if (known == KnownName::kFound && (statted || Host().stat(host.c_str(), &out.st) == 0)) return present();
+  }
+  host = JoinHostPath(parent, spelled(last));
 
   // Most misses are of the last name only: its directory is spelled right.
   struct stat parentStat {};
   if (Host().stat(parent.c_str(), &parentStat) == 0 && S_ISDIR(parentStat.st_mode)) {
-    const Part& last = parts.back();
     std::string found;
     out.hostParent = parent;
     if (!upper && !last.isHostName && LookupName(parent, &parentStat, page, last.name, found)) {
@@ -188,14 +247,14 @@ int ResolveDosPath(CodePage page, std::string_view path, PathNeed need, Resolved
       }
     }
     out.host = host;
-    return need == PathNeed::kParentExists ? kOk : kFileNotFound;
+    return MayBeMissing(need) ? kOk : kFileNotFound;
   }
 
   // Some component is spelled otherwise on the host: walk them one by one.
   host = drive->hostRoot;
   bool hostStatKnown = false;  // out.st holds the status of host (not yet for the root)
   for (std::size_t i = 0; i < parts.size(); ++i) {
-    const bool last = i + 1 == parts.size();
+    const bool isLast = i + 1 == parts.size();
     const struct stat hostStat = out.st;
     std::string candidate = JoinHostPath(host, spelled(parts[i]));
     int err = Host().stat(candidate.c_str(), &out.st) == 0 ? 0 : errno;
@@ -209,12 +268,12 @@ int ResolveDosPath(CodePage page, std::string_view path, PathNeed need, Resolved
       if (err != ENOENT && err != ENOTDIR) return DosErrorFromErrno(err);
       // A name is missing from its directory only when the directory is
       // there; a drive whose host directory has gone has no path at all.
-      if (!last || (i == 0 && Host().stat(host.c_str(), &out.st) != 0)) return kPathNotFound;
+      if (!isLast || (i == 0 && Host().stat(host.c_str(), &out.st) != 0)) return kPathNotFound;
       out.hostParent = host;
       out.host = JoinHostPath(host, spelled(parts[i]));
-      return need == PathNeed::kParentExists ? kOk : kFileNotFound;
+      return MayBeMissing(need) ? kOk : kFileNotFound;
     }
-    if (!last && !S_ISDIR(out.st.st_mode)) return kPathNotFound;
+    if (!isLast && !S_ISDIR(out.st.st_mode)) return kPathNotFound;
     out.hostParent = host;
     host = candidate;
     hostStatKnown = true;
@@ -222,6 +281,16 @@ int ResolveDosPath(CodePage page, std::string_view path, PathNeed need, Resolved
   out.host = host;
   out.exists = true;
   return kOk;
+}
+
+}  // namespace
+
+int ResolveDosPath(CodePage page, std::string_view path, PathNeed need, ResolvedPath& out) {
+  return Resolve(page, path, need, out, false);
+}
+
+int SpelledHostPath(CodePage page, std::string_view dosPath, ResolvedPath& out) {
+  return Resolve(page, dosPath, PathNeed::kOpening, out, true);
 }
 
 int GetCurrentDirectory(CodePage page, char drive, ShortString& out) {

@@ -17,7 +17,10 @@ namespace plat {
 
 enum class PathNeed {
   kExisting,      // every component must exist (a missing last one is 2, others 3)
+  kOpening,       // the same, for a file the caller expects to be there: the host is asked before the name cache
   kParentExists,  // the directories must exist; the last component may be missing
+  kPresence,      // as kExisting, for a caller that asks only whether it is there: any miss may be 2
+  kCreating,      // as kParentExists, for a create whose open tells when a directory is missing (3)
 };
 
 struct ResolvedPath {
@@ -36,6 +39,12 @@ struct ResolvedPath {
 // (IsHoldableName) is never found in another spelling; the program's own
 // spelling reaches the host file it names, and nothing else.
 int ResolveDosPath(CodePage page, std::string_view dosPath, PathNeed need, ResolvedPath& out);
+
+// The host path of a DOS path whose names are all spelled as on the host
+// (upper-cased on a drive with the upper case policy), without asking the
+// host: for an open that tries it first and resolves the path when it finds
+// nothing there. 3 or 152 as for ResolveDosPath; out.exists stays false.
+int SpelledHostPath(CodePage page, std::string_view dosPath, ResolvedPath& out);
 
 // The entries a program may see and use: regular files and directories. A
 // FIFO, socket or device is invisible to find, and an open of one by its name

@@ -48,6 +48,15 @@ bool HasWildcards(std::string_view name) { return name.find_first_of("*?") != st
 
 }  // namespace
 
+struct HostListing {
+  DIR* dir;
+};
+
+void HostListingCloser::operator()(HostListing* listing) const {
+  Host().closedir(listing->dir);
+  delete listing;
+}
+
 bool MatchesWildcard(CodePage page, std::string_view pattern, std::string_view name) {
   if (pattern == "*" || pattern == "*.*") return true;
   const std::string p = Upper(page, pattern);
@@ -87,30 +96,50 @@ int FileServices::FindFirst(const ShortString& pattern, std::uint8_t attributeMa
     ResolvedPath entry;
     const std::string full = std::string(dir) + std::string(name);
     if (name != "." && name != ".." && ResolveDosPath(page_, full, PathNeed::kExisting, entry) == kOk)
-      search.names.push_back(entry.host.substr(entry.host.rfind('/') + 1));
+      search.first.push_back(entry.host.substr(entry.host.rfind('/') + 1));
   } else {
     if (!search.atRoot) {
       for (const char* dot : {".", ".."})
-        if (MatchesWildcard(page_, name, dot)) search.names.emplace_back(dot);
+        if (MatchesWildcard(page_, name, dot)) search.first.emplace_back(dot);
     }
     DIR* d = Host().opendir(r.host.c_str());
     if (d == nullptr) return DosErrorFromErrno(errno);
-    std::string bytes;
-    while (struct dirent* e = Host().readdir(d)) {
-      const std::string_view hostName(e->d_name);
-      if (hostName == "." || hostName == "..") continue;
-      if (!ShownName(page_, hostName, bytes)) continue;
-      if (MatchesWildcard(page_, name, bytes)) search.names.emplace_back(hostName);
-    }
-    Host().closedir(d);
+    search.listing.reset(new HostListing{d});
+    search.pattern = name;
   }
   const int e = FindNext(search);
   return e == kNoMoreFiles ? kFileNotFound : e;
 }
 
+namespace {
+
+// The next host name of a search to examine; false at its end.
+bool NextCandidate(CodePage page, FindState& search, std::string& hostName) {
+  if (search.next < search.first.size()) {
+    hostName = search.first[search.next++];
+    return true;
+  }
+  std::string bytes;
+  while (search.listing) {
+    const struct dirent* e = Host().readdir(search.listing->dir);
+    if (e == nullptr) {
+      search.listing.reset();
+      break;
+    }
+    const std::string_view name(e->d_name);
+    if (name == "." || name == ".." || !ShownName(page, name, bytes) || !MatchesWildcard(page, search.pattern, bytes))
+      continue;
+    hostName = name;
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 int FileServices::FindNext(FindState& search) const {
-  while (search.next < search.names.size()) {
-    const std::string& hostName = search.names[search.next++];
+  std::string hostName;
+  while (NextCandidate(page_, search, hostName)) {
     const bool dotEntry = hostName == "." || hostName == "..";
     const std::string hostPath = dotEntry ? search.hostDir : JoinHostPath(search.hostDir, hostName);
     struct stat st {};

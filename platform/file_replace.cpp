@@ -68,14 +68,11 @@ void SyncDirectory(const std::string& hostFile) {
 }
 
 // Renames the complete replacement (fd, at hostFrom) over hostTarget, which
-// is open as oldFd and held against writers by the caller (-1: there is no
+// the caller holds against writers (old: its status; null when there is no
 // file to replace).
-int RenameOver(int fd, const std::string& hostFrom, int oldFd, const std::string& hostTarget) {
-  if (oldFd >= 0) {
-    struct stat old {};
-    if (Host().fstat(oldFd, &old) != 0) return HostError(errno);
-    if (int e = TakeOverIdentity(fd, hostFrom, hostTarget, old)) return e;
-  }
+int RenameOver(int fd, const std::string& hostFrom, const struct stat* old, const std::string& hostTarget) {
+  if (old != nullptr)
+    if (int e = TakeOverIdentity(fd, hostFrom, hostTarget, *old)) return e;
   if (Host().fsync(fd) != 0) return HostError(errno, IoDirection::kWrite);
   if (Host().rename(hostFrom.c_str(), hostTarget.c_str()) != 0) return HostError(errno);
   SyncDirectory(hostTarget);
@@ -92,12 +89,13 @@ int ReplaceResolved(int fd, const std::string& hostFrom, const ResolvedPath& tar
   std::string hostTarget;
   if (int e = FollowLink(target.host, hostTarget)) return e;
   const HostFd old(target.exists ? Host().open(hostTarget.c_str(), O_RDWR, 0) : -1);
-  if (target.exists) {
-    if (old.get() < 0) return HostError(errno);
-    if (AcquireSharing(old.get(), OpenMode(Access::kWrite, Sharing::kDenyNone), hostTarget) != kOk)
-      return kAccessDenied;
-  }
-  return RenameOver(fd, hostFrom, old.get(), hostTarget);
+  if (!target.exists) return RenameOver(fd, hostFrom, nullptr, hostTarget);
+  if (old.get() < 0) return HostError(errno);
+  if (AcquireSharing(old.get(), OpenMode(Access::kWrite, Sharing::kDenyNone), hostTarget) != kOk)
+    return kAccessDenied;
+  struct stat st {};
+  if (Host().fstat(old.get(), &st) != 0) return HostError(errno);
+  return RenameOver(fd, hostFrom, &st, hostTarget);
 }
 
 // Takes one name of the series for a replacement: a new file, or one left by
@@ -157,14 +155,14 @@ int FileServices::Replace(DosFile& replacement, DosFile& held) const {
   // renamed the file meanwhile.
   if (Host().stat(hostTarget.c_str(), &named) != 0 || !SameFile(old, named) || IsReadOnlyFile(old))
     return kAccessDenied;
-  return RenameOver(replacement.fd_, replacement.hostPath(), held.fd_, hostTarget);
+  return RenameOver(replacement.fd_, replacement.hostPath(), &old, hostTarget);
 }
 
 int FileServices::OpenToReplace(const ShortString& path, DosFile& file) const {
   for (int attempt = 0; attempt < kReopenLimit; ++attempt) {
     if (file.IsOpen()) file.Close();
     ResolvedPath r;
-    if (int e = ResolveDosPath(page_, path, PathNeed::kExisting, r)) return e;
+    if (int e = ResolveDosPath(page_, path, PathNeed::kOpening, r)) return e;
     if (!S_ISREG(r.st.st_mode) || r.drive->readOnly) return kAccessDenied;
     // Read access is all the hold needs on the host: the read-only attribute
     // is the caller's to clear before the replacement.

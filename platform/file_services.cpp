@@ -10,6 +10,7 @@
 #include "platform/dos_path.h"
 #include "platform/host_calls.h"
 #include "platform/host_file.h"
+#include "platform/sharing.h"
 
 namespace plat {
 namespace {
@@ -44,48 +45,66 @@ const FileServices& Win32() {
 
 int FileServices::Open(const ShortString& path, OpenMode mode, DosFile& file) const {
   if (file.IsOpen()) file.Close();
-  ResolvedPath r;
-  if (int e = ResolveDosPath(page_, path, PathNeed::kExisting, r)) return e;
-  if (!S_ISREG(r.st.st_mode)) return kAccessDenied;
-  if (mode.writes() && (r.drive->readOnly || IsReadOnlyFile(r.st))) return kAccessDenied;
   // A write-only open is readable on the host, so that it can hold the
   // shared locks of the sharing rules.
-  const int fd = Host().open(r.host.c_str(), mode.writes() ? O_RDWR : O_RDONLY, 0);
-  if (fd < 0) return HostError(errno);
+  const int flags = mode.writes() ? O_RDWR : O_RDONLY;
+  // The name as spelled is opened at once: the open's own status tells a
+  // file from anything else, so a hit costs no stat before it. Anything but
+  // a file is let go unread (opened without waiting, so that a FIFO does not
+  // hold the open); a miss resolves the name case-insensitively.
+  ResolvedPath r;
+  if (int e = SpelledHostPath(page_, path, r)) return e;
+  int fd = r.isRoot ? -1 : Host().open(r.host.c_str(), flags | O_NONBLOCK | O_NOCTTY, 0);
+  if (fd < 0) {  // missing in this spelling, or not a file to open: the lookup tells
+    if (int e = ResolveDosPath(page_, path, PathNeed::kOpening, r)) return e;
+    if (!S_ISREG(r.st.st_mode) || (mode.writes() && (r.drive->readOnly || IsReadOnlyFile(r.st)))) return kAccessDenied;
+    fd = Host().open(r.host.c_str(), flags | O_NONBLOCK | O_NOCTTY, 0);
+    if (fd < 0) return HostError(errno);
+  }
   struct stat st {};
-  if (int e = ShareOrClose(fd, mode, r.host, st)) return e;
+  if (Host().fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||
+      (mode.writes() && (r.drive->readOnly || IsReadOnlyFile(st))) || AcquireSharing(fd, mode, r.host) != kOk) {
+    Host().close(fd);
+    return kAccessDenied;
+  }
   file.Adopt(fd, mode, r.host);
   return kOk;
 }
 
 int FileServices::Create(const ShortString& path, OpenMode mode, DosFile& file) const {
-  return CreateFile(path, mode, file, false);
+  return CreateFile(path, mode, file, Existing::kEmptied);
 }
 
 int FileServices::CreateNew(const ShortString& path, OpenMode mode, DosFile& file) const {
-  return CreateFile(path, mode, file, true);
+  return CreateFile(path, mode, file, Existing::kRefused);
 }
 
-int FileServices::CreateFile(const ShortString& path, OpenMode mode, DosFile& file, bool mustBeNew) const {
+int FileServices::OpenOrCreate(const ShortString& path, OpenMode mode, DosFile& file) const {
+  return CreateFile(path, mode, file, Existing::kKept);
+}
+
+int FileServices::CreateFile(const ShortString& path, OpenMode mode, DosFile& file, Existing existing) const {
   if (file.IsOpen()) file.Close();
   ResolvedPath r;
-  if (int e = ResolveDosPath(page_, path, PathNeed::kParentExists, r)) return e;
+  if (int e = ResolveDosPath(page_, path, PathNeed::kCreating, r)) return e;
   if (r.drive->readOnly) return kAccessDenied;
+  const bool mustBeNew = existing == Existing::kRefused;
   if (r.exists && mustBeNew) return kFileExists;  // in any spelling
   if (r.exists && (!S_ISREG(r.st.st_mode) || IsReadOnlyFile(r.st))) return kAccessDenied;
   const bool program = IsProgramName(r.host);
   const int fd = Host().open(r.host.c_str(), O_RDWR | O_CREAT | (mustBeNew ? O_EXCL : 0), program ? 0777 : 0666);
-  if (fd < 0) return HostError(errno);
+  if (fd < 0) return errno == ENOENT || errno == ENOTDIR ? kPathNotFound : HostError(errno);
   struct stat st {};
   // The sharing rules are checked before the file is emptied, and for a
   // write whatever access was asked for, since emptying is one: a denied
   // create leaves another program's file as it was. An empty file is not
   // truncated: ext4 takes a truncate to nothing as a file being replaced
   // and pushes its new content to the disk as it is closed.
-  const OpenMode writing(mode.writes() ? mode.access() : Access::kReadWrite, mode.sharing());
+  const bool empties = existing == Existing::kEmptied;
+  const OpenMode writing(mode.writes() || !empties ? mode.access() : Access::kReadWrite, mode.sharing());
   if (int e = ShareOrClose(fd, writing, r.host, st)) return e;
-  if ((st.st_size != 0 && Host().ftruncate(fd, 0) != 0) ||
-      (program && r.exists && Host().fchmod(fd, (st.st_mode & 07777) | (0111 & ~Umask())) != 0)) {
+  if ((empties && st.st_size != 0 && Host().ftruncate(fd, 0) != 0) ||
+      (program && r.exists && empties && Host().fchmod(fd, (st.st_mode & 07777) | (0111 & ~Umask())) != 0)) {
     const int e = HostError(errno, IoDirection::kWrite);
     Host().close(fd);
     return e;
@@ -96,7 +115,7 @@ int FileServices::CreateFile(const ShortString& path, OpenMode mode, DosFile& fi
 
 int FileServices::Delete(const ShortString& path) const {
   ResolvedPath r;
-  if (int e = ResolveDosPath(page_, path, PathNeed::kExisting, r)) return e;
+  if (int e = ResolveDosPath(page_, path, PathNeed::kOpening, r)) return e;
   if (r.drive->readOnly || !S_ISREG(r.st.st_mode) || IsReadOnlyFile(r.st)) return kAccessDenied;
   if (Host().unlink(r.host.c_str()) != 0) return HostError(errno);
   return kOk;
@@ -152,7 +171,7 @@ int FileServices::FullPath(const ShortString& path, ShortString& full) const {
 
 bool FileServices::Exists(const ShortString& path) const {
   ResolvedPath r;
-  return ResolveDosPath(page_, path, PathNeed::kExisting, r) == kOk && IsFileOrDirectory(r.st);
+  return ResolveDosPath(page_, path, PathNeed::kPresence, r) == kOk && IsFileOrDirectory(r.st);
 }
 
 int FileServices::DiskFree(char drive, std::int64_t& bytes) const {

@@ -24,6 +24,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -53,15 +54,26 @@ struct FindData {
   std::int64_t size = 0;       // size in bytes
 };
 
+// A host directory as a search reads it (file_find.cpp).
+struct HostListing;
+struct HostListingCloser {
+  void operator()(HostListing* listing) const;
+};
+
 // The state of one search; each search has its own, so nested searches do
-// not disturb each other. The names matching the pattern are taken when the
-// search starts; an entry that has gone when the search reaches it is passed
-// over.
+// not disturb each other. The directory is read as the search goes, as DOS
+// find next reads it, so that a search of a directory of any size takes no
+// more memory than one of a few names: an entry that is there when the
+// search starts and still there when the search reaches it is found once,
+// one created meanwhile may be found or not, and an entry that has gone when
+// the search reaches it is passed over.
 struct FindState {
   FindData found;                   // the current entry
   std::string hostDir;              // the directory searched
-  std::vector<std::string> names;   // host names matching the pattern
-  std::size_t next = 0;             // index of the next name to examine
+  std::string pattern;              // the name the entries must match, in the services' code page
+  std::vector<std::string> first;   // host names to examine before the directory's ("." and "..", or the one name)
+  std::size_t next = 0;             // index of the next of them
+  std::unique_ptr<HostListing, HostListingCloser> listing;  // the directory being read; null once read to its end
   std::uint8_t attributeMask = 0;   // hidden, system and directory entries to include
   bool atRoot = false;              // the directory is a drive's root
 };
@@ -75,6 +87,10 @@ class FileServices {
   int Open(const ShortString& path, OpenMode mode, DosFile& file) const;
   // Creates a file, or empties an existing one, and opens it with mode.
   int Create(const ShortString& path, OpenMode mode, DosFile& file) const;
+  // Opens a file, or creates it empty when there is none, in one step: an
+  // existing file keeps its content, also one that another program creates
+  // at the same moment. 3 when its directory is missing.
+  int OpenOrCreate(const ShortString& path, OpenMode mode, DosFile& file) const;
   // Creates a file that must not exist yet (DOS create new): 80 when it
   // does, also when another process creates it at the same moment, so that
   // of several programs claiming one name exactly one succeeds.
@@ -157,7 +173,8 @@ class FileServices {
   bool DosPathOfHost(const std::string& hostPath, ShortString& path) const;
 
  private:
-  int CreateFile(const ShortString& path, OpenMode mode, DosFile& file, bool mustBeNew) const;
+  enum class Existing { kEmptied, kRefused, kKept };  // what a create does to a file that is there
+  int CreateFile(const ShortString& path, OpenMode mode, DosFile& file, Existing existing) const;
 
   CodePage page_;
 };

@@ -1,12 +1,14 @@
 // Case-insensitive lookup of one name inside a host directory, as DOS finds
-// names. The exact spelling is tried first (one stat); only a miss looks
-// further. Two rules hold together:
+// names. Two rules hold together:
 //  - a lookup never misses a file that another process created before the
 //    lookup began: the directory's names are kept current by inotify, whose
 //    events are queued by the creating call before it returns, and the queue
 //    is read before every use of the cache;
 //  - a miss does not cost a scan of the whole directory each time: a
-//    directory is read once, then kept up to date by its events.
+//    directory is read once, then kept up to date by its events. A path
+//    whose directories from "/" down are all watched leads to its cached
+//    names without a stat, so that a miss there costs no host call but the
+//    read of the event queue.
 // Where inotify is not available (limits reached, a network file system whose
 // remote changes it would not see), every miss scans the directory.
 #pragma once
@@ -36,11 +38,39 @@ bool IsHoldableName(std::string_view bytes);
 bool ShownName(CodePage page, std::string_view hostName, std::string& bytes);
 
 // Looks for an entry of hostDir whose name, seen in the code page, equals name
-// case-insensitively; only names that ShownName lets through count. On success hostName receives the entry's host name.
-// When several entries match, the one whose name sorts first is taken.
+// case-insensitively, for a caller that found no entry of name's own
+// spelling; only names that ShownName lets through count. On success
+// hostName receives the entry's host name. When several entries match, the
+// one of name's own spelling is taken, else the one whose name sorts first.
 // dirStat: the directory's status when the caller has it (saves a stat), else null.
 bool LookupName(const std::string& hostDir, const struct stat* dirStat, CodePage page, std::string_view name,
                 std::string& hostName);
+
+// What the cache knows of a name of hostDir (in the spelling of the code
+// page), as LookupName would find it: kFound with the host name of the
+// entry, kMissing when there is none, kUnknown when the cache does not keep
+// the path's names (the caller asks the host: a stat, then LookupName). A
+// directory too large for the cache to keep all its names costs one stat,
+// whose status st receives when it was of the entry found (statted).
+enum class KnownName { kUnknown, kMissing, kFound };
+KnownName LookupKnownName(const std::string& hostDir, CodePage page, std::string_view name, std::string& hostName,
+                          struct stat& st, bool& statted);
+
+// While one lives, the lookups of the process take the names of every
+// directory as they were when the first of them began, and the current
+// directory as it was then: one read of the change events serves them all.
+// For a run of lookups that changes nothing between them, which counts as
+// one look (the sorter's look for index files in every gate directory): a
+// file another process made before the run began is found, as ever.
+class LookupMoment {
+ public:
+  LookupMoment();
+  ~LookupMoment();
+  LookupMoment(const LookupMoment&) = delete;
+  LookupMoment& operator=(const LookupMoment&) = delete;
+};
+// The moment the lookups are in: 0 outside one, else a number of its own.
+unsigned CurrentLookupMoment();
 
 // Drops everything cached (tests of the cache itself).
 void ResetNameCache();

@@ -15,6 +15,11 @@ int RecordFile::Rewrite(const ShortString& path, OpenMode mode) {
   return services_->Create(path, mode, file_);
 }
 
+int RecordFile::OpenOrCreate(const ShortString& path, OpenMode mode) {
+  name_ = path;
+  return services_->OpenOrCreate(path, mode, file_);
+}
+
 int RecordFile::RewriteNew(const ShortString& path, OpenMode mode) {
   name_ = path;
   return services_->CreateNew(path, mode, file_);
@@ -32,6 +37,14 @@ std::int64_t RecordFile::FileSize() {
 
 void RecordFile::Seek(std::int64_t record) {
   if (int e = file_.Seek(record * static_cast<std::int64_t>(recordSize_))) Fail(e, "Seek");
+}
+
+std::int64_t RecordFile::SeekPastLast() {
+  std::int64_t bytes = 0;
+  if (int e = file_.SeekToEnd(bytes)) Fail(e, "Seek");
+  const std::int64_t records = bytes / static_cast<std::int64_t>(recordSize_);
+  if (records * static_cast<std::int64_t>(recordSize_) != bytes) Seek(records);  // a partial record is written over
+  return records;
 }
 
 void RecordFile::Read(void* records, std::size_t count) {

@@ -24,6 +24,8 @@ class RecordFile {
   int Reset(const ShortString& path, OpenMode mode = OpenMode(Access::kReadWrite, Sharing::kCompatibility));
   // Creates the file (an existing one is emptied).
   int Rewrite(const ShortString& path, OpenMode mode = OpenMode(Access::kReadWrite, Sharing::kCompatibility));
+  // Opens the file, or creates it empty when there is none, in one step.
+  int OpenOrCreate(const ShortString& path, OpenMode mode = OpenMode(Access::kReadWrite, Sharing::kCompatibility));
   // Creates a file that must not exist yet; 80 when the name is taken.
   int RewriteNew(const ShortString& path, OpenMode mode = OpenMode(Access::kReadWrite, Sharing::kCompatibility));
   bool IsOpen() const { return file_.IsOpen(); }
@@ -33,6 +35,9 @@ class RecordFile {
   // The number of whole records.
   std::int64_t FileSize();
   void Seek(std::int64_t record);
+  // Moves past the last whole record (Seek(FileSize()) in one step where
+  // the file holds whole records only); returns the number of them.
+  std::int64_t SeekPastLast();
   // Reads count whole records.
   void Read(void* records, std::size_t count = 1);
   void Write(const void* records, std::size_t count = 1);

@@ -12,14 +12,13 @@ namespace plat {
 namespace {
 
 // The execute bits of the source for each class that may read the target
-// (its read bits already answer to the umask).
-void TakeOverExecuteBits(const std::string& hostSource, const std::string& hostTarget) {
-  struct stat source {}, target {};
-  if (Host().stat(hostSource.c_str(), &source) != 0 || (source.st_mode & 0111) == 0 ||
-      Host().stat(hostTarget.c_str(), &target) != 0)
-    return;
-  const mode_t execute = source.st_mode & ((target.st_mode & 0444) >> 2);
-  if ((execute & ~target.st_mode) != 0) Host().chmod(hostTarget.c_str(), (target.st_mode & 07777) | execute);
+// (its read bits already answer to the umask). The open files answer, not
+// their paths: no walk of either path.
+void TakeOverExecuteBits(const DosFile& source, const DosFile& target) {
+  struct stat from {}, to {};
+  if (source.HostStatus(from) != kOk || (from.st_mode & 0111) == 0 || target.HostStatus(to) != kOk) return;
+  const mode_t execute = from.st_mode & ((to.st_mode & 0444) >> 2);
+  if ((execute & ~to.st_mode) != 0) Host().chmod(target.hostPath().c_str(), (to.st_mode & 07777) | execute);
 }
 
 }  // namespace
@@ -42,7 +41,7 @@ int SequentialCopy::Open(const FileServices& services, const ShortString& source
     source_.Close();
     return e;
   }
-  TakeOverExecuteBits(source_.hostPath(), target_.hostPath());
+  TakeOverExecuteBits(source_, target_);
   return kOk;
 }
 

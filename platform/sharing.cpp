@@ -18,47 +18,71 @@ namespace {
 // The mark bytes of a file lie far beyond any real file size. The byte before
 // them is the guard that earlier builds took; it is left alone.
 constexpr off_t kLockBase = static_cast<off_t>(0x7FFFFFFFFFFFFF00LL);
+// After it: "has read", "has write", "denies read", "denies write".
 constexpr off_t kHasReadByte = kLockBase + 1;
-constexpr off_t kHasWriteByte = kLockBase + 2;
-constexpr off_t kDeniesReadByte = kLockBase + 3;
-constexpr off_t kDeniesWriteByte = kLockBase + 4;
+constexpr int kMarkBytes = 4;
 
 // Two opens that take their marks at the same moment both see the other and
 // both step back; each tries again after a pause of its own, for at most
 // this many rounds, so that one of them gets the file.
 constexpr int kRaceRounds = 16;
 
-struct Mark {
-  bool applies;
-  off_t byte;
-};
+// The marks of an open as a set of the mark bytes: bit i stands for the
+// byte kHasReadByte + i.
+using MarkSet = unsigned;
+constexpr MarkSet kHasRead = 1U << 0;
+constexpr MarkSet kHasWrite = 1U << 1;
+constexpr MarkSet kDeniesRead = 1U << 2;
+constexpr MarkSet kDeniesWrite = 1U << 3;
 
 // The marks an open holds, and the marks of others that forbid it.
 struct Marks {
-  Mark held[4];
-  Mark forbidding[4];
+  MarkSet held;
+  MarkSet forbidding;
 };
 
 Marks MarksOf(OpenMode mode) {
   const Sharing sharing = mode.sharing();
   const bool deniesRead = sharing == Sharing::kDenyAll || sharing == Sharing::kDenyRead;
   const bool deniesWrite = sharing == Sharing::kDenyAll || sharing == Sharing::kDenyWrite;
-  return Marks{{{mode.reads(), kHasReadByte},
-                {mode.writes(), kHasWriteByte},
-                {deniesRead, kDeniesReadByte},
-                {deniesWrite, kDeniesWriteByte}},
-               {{mode.reads(), kDeniesReadByte},
-                {mode.writes(), kDeniesWriteByte},
-                {deniesRead, kHasReadByte},
-                {deniesWrite, kHasWriteByte}}};
+  auto set = [](bool reads, bool writes, bool deniesReading, bool deniesWriting) {
+    return (reads ? kHasRead : 0) | (writes ? kHasWrite : 0) | (deniesReading ? kDeniesRead : 0) |
+           (deniesWriting ? kDeniesWrite : 0);
+  };
+  return Marks{set(mode.reads(), mode.writes(), deniesRead, deniesWrite),
+               set(deniesRead, deniesWrite, mode.reads(), mode.writes())};
 }
 
-struct flock ByteLock(short type, off_t byte) {
+// A lock on bytes conflicts exactly when one of its bytes does, so a set of
+// marks is tested, taken and given back as its runs of adjacent bytes: one
+// host call a run instead of one a byte, with the same bytes and lock types
+// on the file as marks taken one by one (programs of earlier builds keep
+// meeting them). At most two runs: four bytes with a gap.
+struct MarkRun {
+  off_t start;
+  off_t length;
+};
+
+int RunsOf(MarkSet marks, MarkRun (&runs)[2]) {
+  int count = 0;
+  for (int bit = 0; bit < kMarkBytes;) {
+    if ((marks & (1U << bit)) == 0) {
+      ++bit;
+      continue;
+    }
+    const int first = bit;
+    while (bit < kMarkBytes && (marks & (1U << bit)) != 0) ++bit;
+    runs[count++] = MarkRun{kHasReadByte + first, bit - first};
+  }
+  return count;
+}
+
+struct flock RangeLock(short type, const MarkRun& run) {
   struct flock lock {};
   lock.l_type = type;
   lock.l_whence = SEEK_SET;
-  lock.l_start = byte;
-  lock.l_len = 1;
+  lock.l_start = run.start;
+  lock.l_len = run.length;
   return lock;
 }
 
@@ -73,27 +97,30 @@ int LockCall(int fd, int command, struct flock& lock) {
 enum class Seen { kFree, kHeld, kNoLocks };
 
 // Whether another open file description holds one of the marks.
-Seen OthersHold(int fd, const Mark (&marks)[4]) {
-  for (const Mark& mark : marks) {
-    if (!mark.applies) continue;
-    struct flock lock = ByteLock(F_WRLCK, mark.byte);
+Seen OthersHold(int fd, MarkSet marks) {
+  MarkRun runs[2];
+  const int count = RunsOf(marks, runs);
+  for (int i = 0; i < count; ++i) {
+    struct flock lock = RangeLock(F_WRLCK, runs[i]);
     if (LockCall(fd, F_OFD_GETLK, lock) != 0) return Seen::kNoLocks;
     if (lock.l_type != F_UNLCK) return Seen::kHeld;
   }
   return Seen::kFree;
 }
 
-void Release(int fd, const Mark (&marks)[4]) {
-  for (const Mark& mark : marks) {
-    struct flock lock = ByteLock(F_UNLCK, mark.byte);
-    if (mark.applies) LockCall(fd, F_OFD_SETLK, lock);
-  }
+// Gives back every mark the open holds: one call, since unlocking a byte it
+// does not hold changes nothing.
+void Release(int fd) {
+  struct flock lock = RangeLock(F_UNLCK, MarkRun{kHasReadByte, kMarkBytes});
+  LockCall(fd, F_OFD_SETLK, lock);
 }
 
-bool Take(int fd, const Mark (&marks)[4]) {
-  for (const Mark& mark : marks) {
-    struct flock lock = ByteLock(F_RDLCK, mark.byte);
-    if (mark.applies && LockCall(fd, F_OFD_SETLK, lock) != 0) return false;
+bool Take(int fd, MarkSet marks) {
+  MarkRun runs[2];
+  const int count = RunsOf(marks, runs);
+  for (int i = 0; i < count; ++i) {
+    struct flock lock = RangeLock(F_RDLCK, runs[i]);
+    if (LockCall(fd, F_OFD_SETLK, lock) != 0) return false;
   }
   return true;
 }
@@ -133,7 +160,7 @@ int AcquireSharing(int fd, OpenMode mode, std::string_view hostPath) {
     if (before == Seen::kHeld) return kAccessDenied;
     if (!Take(fd, marks.held)) {
       const int error = errno;
-      Release(fd, marks.held);
+      Release(fd);
       errno = error;
       return RefuseUnshareable(fd, hostPath);
     }
@@ -142,7 +169,7 @@ int AcquireSharing(int fd, OpenMode mode, std::string_view hostPath) {
     // whichever of two takes its marks last sees the other's.
     const Seen after = OthersHold(fd, marks.forbidding);
     if (after == Seen::kFree) return kOk;
-    Release(fd, marks.held);
+    Release(fd);
     if (after == Seen::kNoLocks) return RefuseUnshareable(fd, hostPath);
     if (round + 1 == kRaceRounds) return kAccessDenied;
     PauseBeforeRound(round, fd);

@@ -1,6 +1,7 @@
 #include "sorter/distribution.h"
 
 #include "platform/dos_error.h"
+#include "platform/name_lookup.h"
 #include "sorter/address.h"
 #include "sorter/gate_sections.h"
 #include "sorter/message_files.h"
@@ -75,6 +76,7 @@ PassEnd LeaveAsIs(const SorterConfig& config, const ShortString& base, int code)
 }
 
 bool AlreadyDistributed(const SorterState& state, const ShortString& base) {
+  const plat::LookupMoment oneLook;
   for (const DosName& dir : state.gateDirTable)
     if (FileExists(IndexFile(dir, base))) return true;
   return false;

@@ -62,10 +62,10 @@ bool AppendIndexEntry(const SorterConfig& config, const DosName& gateDir, const 
   const DosName name = IndexFile(gateDir, base);
   plat::RecordFile index(plat::Dos(), 2);
   const int e = RetryWhileDenied([&] {
-    int result = ResetRecords(index, name, kExclusive);
-    if (result == plat::kFileNotFound || result == plat::kPathNotFound) {
-      MakeDirectory(gateDir);  // it may exist already; a real failure shows at the create
-      result = RewriteRecords(index, name, kExclusive);
+    int result = OpenOrCreateRecords(index, name, kExclusive);
+    if (result == plat::kPathNotFound) {
+      MakeDirectory(gateDir);  // another sorter may have made it; a real failure shows at the open
+      result = OpenOrCreateRecords(index, name, kExclusive);
     }
     return result;
   });
@@ -76,8 +76,8 @@ bool AppendIndexEntry(const SorterConfig& config, const DosName& gateDir, const 
   }
   std::uint8_t bytes[2];
   EncodeRecord(lineNo, bytes);
-  const std::int64_t records = index.FileSize();
   if (mode == IndexEntry::kUnlessPresent) {
+    const std::int64_t records = index.FileSize();
     std::uint8_t held[2];
     for (std::int64_t r = 0; r < records; ++r) {
       index.Read(held);
@@ -87,7 +87,7 @@ bool AppendIndexEntry(const SorterConfig& config, const DosName& gateDir, const 
       }
     }
   }
-  index.Seek(records);
+  index.SeekPastLast();
   index.Write(bytes);
   index.Close();
   return true;

@@ -25,16 +25,12 @@ int ResetRecords(plat::RecordFile& file, const ShortString& name, plat::OpenMode
   return file.Reset(ToDos(name), mode);
 }
 
-int ResetRecords(plat::RecordFile& file, const DosName& name, plat::OpenMode mode) {
-  return file.Reset(name.name, mode);
-}
-
 int RewriteRecords(plat::RecordFile& file, const ShortString& name, plat::OpenMode mode) {
   return file.Rewrite(ToDos(name), mode);
 }
 
-int RewriteRecords(plat::RecordFile& file, const DosName& name, plat::OpenMode mode) {
-  return file.Rewrite(name.name, mode);
+int OpenOrCreateRecords(plat::RecordFile& file, const DosName& name, plat::OpenMode mode) {
+  return file.OpenOrCreate(name.name, mode);
 }
 
 int OpenFile(plat::DosFile& file, const ShortString& name, plat::OpenMode mode) {

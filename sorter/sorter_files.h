@@ -36,9 +36,9 @@ struct DosName {
 int ResetText(plat::TextFile& file, const ShortString& name, plat::OpenMode mode = kReadShared);
 int RewriteText(plat::TextFile& file, const ShortString& name);
 int ResetRecords(plat::RecordFile& file, const ShortString& name, plat::OpenMode mode);
-int ResetRecords(plat::RecordFile& file, const DosName& name, plat::OpenMode mode);
 int RewriteRecords(plat::RecordFile& file, const ShortString& name, plat::OpenMode mode);
-int RewriteRecords(plat::RecordFile& file, const DosName& name, plat::OpenMode mode);
+// Opens the file, or creates it empty when there is none: 3 without its directory.
+int OpenOrCreateRecords(plat::RecordFile& file, const DosName& name, plat::OpenMode mode);
 int OpenFile(plat::DosFile& file, const ShortString& name, plat::OpenMode mode);
 // Create a file whose name no one has yet; 80 when the name is taken.
 int CreateNewRecords(plat::RecordFile& file, const ShortString& name, plat::OpenMode mode);

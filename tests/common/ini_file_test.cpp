@@ -60,7 +60,21 @@ std::function<void()> Write(const char* section, const char* key, const char* va
 
 TEST(WriteIniString, SetsInsertsOrAppendsByteForByte) {
   const std::string longLine = "Path=" + std::string(10'000, 'v');
+  const std::string twoLongLines =
+      "[A]\r\nx=" + std::string(70'000, 'a') + "\r\nx=" + std::string(70'000, 'b') + "\r\n";
+  // Larger than the read-ahead, with lines ended each way and of lengths
+  // that put their ends on every byte of a block.
+  std::string big = "[Big]\r\n", bigAfter = big;
+  for (int i = 0; big.size() < 300'000; ++i) {
+    // Appended piece by piece: GCC 12 at -O3 takes "K" + a temporary for an overlapping copy.
+    std::string line = "K";
+    line.append(std::to_string(i)).append("=").append(static_cast<std::size_t>(i % 97), 'v');
+    big += line + (i % 3 == 0 ? "\r\n" : i % 3 == 1 ? "\n" : "\r");
+    bigAfter += line + "\r\n";
+  }
   ExpectEdits({
+      {"a file larger than the read-ahead is copied line by line", big, Write("Launch", "x", "1"),
+       bigAfter + "\r\n[Launch]\r\nx=1\r\n"},
       {"the value after the first = is replaced, the key stays as written", "[Launch]\r\n Wait Int = 7\r\n",
        Write("Launch", "WAITINT", "9"), "[Launch]\r\n Wait Int =9\r\n"},
       {"a value keeps its blanks", "[Launch]\r\nx=1\r\n", Write("Launch", "x", "  two  words "),
@@ -90,6 +104,8 @@ TEST(WriteIniString, SetsInsertsOrAppendsByteForByte) {
        "[Launch]\r\nx=2\r\nz=3\r\n"},
       {"a long line is copied whole", "[A]\r\n" + longLine + "\r\n", Write("B", "y", "1"),
        "[A]\r\n" + longLine + "\r\n\r\n[B]\r\ny=1\r\n"},
+      {"two long lines in a row, each across the end of a read-ahead, are compared as they stand", twoLongLines,
+       Write("B", "y", "1"), twoLongLines + "\r\n[B]\r\ny=1\r\n"},
       {"the empty section is the top of the file", "a=1\r\nb=2\r\n\r\n[A]\r\n", Write("", "c", "3"),
        "a=1\r\nb=2\r\nc=3\r\n\r\n[A]\r\n"},
       {"a key line without = gets one", "[Launch]\r\nWaitInt\r\n", Write("Launch", "Wait Int", "5"),

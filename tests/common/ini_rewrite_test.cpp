@@ -211,7 +211,8 @@ TEST(IniRewrite, AFullDiskInTheMiddleOfTheWriteLeavesTheOldFile) {
   DosTree tree;
   const std::string old = LargeIni();
   tree.Write("QEL3.INI", old);
-  const testing_support::ScopedDiskFault full(testing_support::DiskFault::kFull, 2);
+  // The lines before the change reach the disk in one write, the rest does not.
+  const testing_support::ScopedDiskFault full(testing_support::DiskFault::kFull, 1);
   try {
     WriteIniString("Launch", "WaitInt", "7", "C:\\QEL3.INI");
     FAIL() << "no run-time error";
@@ -234,7 +235,7 @@ TEST(IniRewrite, AKillAtAnyMomentLeavesTheOldOrTheNewContentInFull) {
     bool newContent;
   } cases[] = {
       {"write", "1", true, false},     // the first block of the new content
-      {"write", "4", true, false},     // its last block
+      {"write", "2", true, false},     // its last block
       {"fsync", "1", true, false},     // the new content complete, not yet in place
       {"rename", "1", true, true},     // in place
       {"write", "1000", false, true},  // no kill

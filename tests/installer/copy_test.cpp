@@ -1,10 +1,14 @@
 // The copy of the distribution: the tree copy of one disk, its gauges, a
 // cancel, faults in the middle of a file, and the disk loops of the three
 // layouts with their prompts.
+#include <sys/xattr.h>
+
 #include <gtest/gtest.h>
 
 #include <cerrno>
 #include <filesystem>
+#include <string>
+#include <utility>
 
 #include "common/file_probe.h"
 #include "common/file_utilities.h"
@@ -50,7 +54,7 @@ class Copy : public InstallerTest {
     DiskDirMode = true;
     window.thisDisk.SetMaxValue(kRoom);
     window.installation.SetMaxValue(kRoom);
-    CopyTree(src, window);
+    CopyTree(src, ListTree(src), window);
   }
   RecordingWindow window;
 };
@@ -247,6 +251,33 @@ TEST_F(Copy, GivingUpAtADiskPromptIsAskedOnce) {
   EXPECT_EQ(installer_test::BoxTexts(boxes),
             std::vector<std::string>(2, "Error: Cancel Installation?"));
   EXPECT_EQ(boxes.boxes[0].style, plat::MB_YESNO | plat::MB_ICONQUESTION);
+}
+
+TEST_F(Copy, OneWalkGivesTheRangeAPlainSearchAddsUpAndTheCopyTakesHiddenFilesToo) {
+  PutOnMedium("SRC/SEEN.TXT", "12345");
+  PutOnMedium("SRC/HIDDEN.TXT", "hidden");
+  PutOnMedium("SRC/SYSTEM.SYS", "system");
+  PutOnMedium("SRC/SECRET/IN.TXT", "in a hidden directory");
+  PutOnMedium("SRC/SUB/DISK.2", "label");
+  PutOnMedium("SRC/.GIT/CONFIG", "left out");
+  const std::pair<const char*, const char*> marks[] = {
+      {"SRC/HIDDEN.TXT", "0x2"}, {"SRC/SYSTEM.SYS", "0x4"}, {"SRC/SECRET", "0x2"}};
+  for (const auto& [file, bits] : marks)
+    ASSERT_EQ(::setxattr(tree.Host(std::string("MEDIUM/") + file).c_str(), "user.DOSATTRIB", bits, 3, 0), 0);
+
+  const ListedTree listed = ListTree("D:\\SRC");
+  EXPECT_EQ(TreeSize(listed), DirectoryTreeSize("D:\\SRC", "*.*"));
+  EXPECT_EQ(TreeSize(listed), 5 + 5);  // SEEN.TXT and the label
+  DiskDirMode = true;
+  window.thisDisk.SetMaxValue(kRoom);
+  window.installation.SetMaxValue(kRoom);
+  CopyTree("D:\\SRC", listed, window);
+  EXPECT_EQ(tree.Read("QEL3/HIDDEN.TXT"), "hidden");
+  EXPECT_EQ(tree.Read("QEL3/SYSTEM.SYS"), "system");
+  EXPECT_EQ(tree.Read("QEL3/SECRET/IN.TXT"), "in a hidden directory");
+  EXPECT_TRUE(tree.Exists("QEL3/SUB"));
+  EXPECT_FALSE(tree.Exists("QEL3/SUB/DISK.2"));
+  EXPECT_FALSE(tree.Exists("QEL3/.GIT"));
 }
 
 TEST_F(Copy, OneDirectoryIsCopiedOnceCountingBytes) {

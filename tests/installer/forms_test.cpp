@@ -20,6 +20,7 @@
 #include "installer/setupvar.h"
 #include "installer/step.h"
 #include "platform/host_calls.h"
+#include "platform/message_pump.h"
 #include "platform/sequential_copy.h"
 #include "platform/qt/qt_application.h"
 #include "tests/installer/installer_fixture.h"
@@ -192,6 +193,12 @@ TEST_F(Forms, TheCopyWindowStandsInTheCornerAndAsksBeforeItCancels) {
   copy.show();
   EXPECT_EQ(copy.Label3->text(), "D:\\DISK2\\QELSORT.EXE");
   EXPECT_FALSE(SaveScreenshot(copy, "copy_window").empty());
+  // On the screen, the labels show the files in hand whenever the window looks at its messages.
+  copy.ShowFiles("D:\\DISK2\\A.TXT", "C:\\QEL3\\A.TXT");
+  copy.ShowFiles("D:\\DISK2\\B.TXT", "C:\\QEL3\\B.TXT");
+  plat::DispatchAllMessages();
+  EXPECT_EQ(copy.Label3->text(), "D:\\DISK2\\B.TXT");
+  EXPECT_EQ(copy.Label4->text(), "C:\\QEL3\\B.TXT");
 
   struct Case {
     int answer;

@@ -9,14 +9,20 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <iomanip>
+#include <sstream>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "platform/dos_error.h"
 #include "platform/dos_path.h"
 #include "platform/dos_time.h"
 #include "platform/file_services.h"
+#include "platform/name_lookup.h"
 #include "tests/support/dos_tree.h"
+#include "tests/support/scoped_env.h"
 
 using plat::Access;
 using plat::Dos;
@@ -63,8 +69,9 @@ TEST(NameSpace, DosPathsReachHostFilesCaseInsensitively) {
 }
 
 TEST(NameSpace, ErrorCodesOfMissingPartsAndDrives) {
-  DosTree tree("A=:notready;D=%ROOT%/D;M=%ROOT%/MISSING");
+  DosTree tree("A=:notready;D=%ROOT%/D;M=%ROOT%/MISSING;U=%ROOT%/UP:upper;V=%ROOT%/GONE:upper");
   tree.Write("QEL3/QEL3.INI", "");
+  tree.Write("UP/FILE.TXT", "");
   plat::DosFile file;
   struct Case {
     const char* path;
@@ -80,8 +87,16 @@ TEST(NameSpace, ErrorCodesOfMissingPartsAndDrives) {
       {"C:\\QEL3", plat::kAccessDenied},                // a directory is not a file
   };
   for (const Case& c : cases) EXPECT_EQ(Dos().Open(c.path, kRead, file), c.code) << c.path;
-  EXPECT_EQ(Dos().Create("M:\\X.TXT", kReadWrite, file), plat::kPathNotFound);
-  EXPECT_EQ(Dos().Create("C:\\NODIR\\X.TXT", kReadWrite, file), plat::kPathNotFound);
+  // A create learns of a missing directory from the host's open, on a drive
+  // of either case policy; an existence test of any of them is a plain no.
+  for (const char* path : {"M:\\X.TXT", "C:\\NODIR\\X.TXT", "U:\\NODIR\\X.TXT", "U:\\FILE.TXT\\X",
+                           "V:\\X.TXT"}) {
+    EXPECT_EQ(Dos().Create(path, kReadWrite, file), plat::kPathNotFound) << path;
+    EXPECT_EQ(Dos().OpenOrCreate(path, kReadWrite, file), plat::kPathNotFound) << path;
+    EXPECT_FALSE(Dos().Exists(path)) << path;
+  }
+  EXPECT_FALSE(Dos().Exists("U:\\MISSING.TXT"));
+  EXPECT_TRUE(Dos().Exists("U:\\file.txt"));
 }
 
 TEST(NameSpace, CurrentDirectoryIsShownThroughTheLongestDrivePrefix) {
@@ -273,6 +288,32 @@ TEST(NameSpace, TimeStampsAreDosTimesThatSurviveLaterWritesAndAreNeverTakenForOt
   }
 }
 
+TEST(NameSpace, StampsAreReadAsLocalTimeAlsoWhereTheZoneChangesItsOffset) {
+  // Every stamp of the weeks around both changes of a zone with summer time
+  // (and of one with a half-hour offset) reads as mktime reads it, also the
+  // hour that is missing and the one that comes twice.
+  for (const char* zone : {"CET-1CEST,M3.5.0,M10.5.0/3", "ACST-9:30ACDT,M10.1.0,M4.1.0/3", "UTC0"}) {
+    testing_support::ScopedEnv tz("TZ", zone);
+    ::tzset();
+    for (const int startMonth : {3, 4, 9, 10}) {  // the changes of both hemispheres
+      for (int minutes = 0; minutes < 30 * 24 * 60; minutes += 10) {
+        const int day = 1 + minutes / (24 * 60);
+        const plat::DateTimeFields f{2027, static_cast<std::uint16_t>(startMonth), static_cast<std::uint16_t>(day),
+                                     static_cast<std::uint16_t>(minutes / 60 % 24),
+                                     static_cast<std::uint16_t>(minutes % 60), 0};
+        struct tm local {};
+        local.tm_isdst = -1;
+        char text[32];
+        std::snprintf(text, sizeof text, "2027-%02d-%02d %02d:%02d", f.month, f.day, f.hour, f.minute);
+        std::istringstream(text) >> std::get_time(&local, "%Y-%m-%d %H:%M");
+        EXPECT_EQ(plat::HostTimeFromDos(plat::PackDosTime(f)), ::mktime(&local))
+            << zone << " " << f.month << "/" << f.day << " " << f.hour << ":" << f.minute;
+      }
+    }
+  }
+  ::tzset();
+}
+
 TEST(NameSpace, AccentedHostNamesShowInEachCodePage) {
   DosTree tree;
   tree.Write("caf\xC3\xA9.txt", "utf8");  // café.txt on the host
@@ -438,6 +479,30 @@ TEST(NameSpace, EntriesRemovedDuringASearchArePassedOver) {
   EXPECT_EQ(Dos().FindNext(search), plat::kNoMoreFiles);
 }
 
+TEST(NameSpace, ASearchFindsEveryEntryThatStaysOnceWhileTheDirectoryChanges) {
+  // The sorter's walk of its store: for each message found, files of the
+  // same directory are made and deleted.
+  DosTree tree;
+  constexpr int kMessages = 3000;
+  for (int i = 0; i < kMessages; ++i) tree.Write("FILES/M" + std::to_string(i) + ".MSG", "");
+  std::vector<int> seen(kMessages, 0);
+  plat::FindState search;
+  plat::DosFile file;
+  for (int e = Dos().FindFirst("C:\\FILES\\*.MSG", 0, search); e == 0; e = Dos().FindNext(search)) {
+    const std::string name = search.found.name.str();
+    if (name.starts_with("N")) continue;  // made during the search: found or not
+    const int number = std::stoi(name.substr(1));
+    ++seen[number];
+    const std::string stem = "C:\\FILES\\" + name.substr(0, name.size() - 4);
+    ASSERT_EQ(Dos().Create(stem + ".PAS", kReadWrite, file), 0);
+    file.Close();
+    ASSERT_EQ(Dos().Create("C:\\FILES\\N" + std::to_string(number) + ".MSG", kReadWrite, file), 0);
+    file.Close();
+    ASSERT_EQ(Dos().Delete(stem + ".PAS"), 0);
+  }
+  for (int i = 0; i < kMessages; ++i) EXPECT_EQ(seen[i], 1) << "M" << i << ".MSG";
+}
+
 TEST(NameSpace, ANameCreatedByAnotherProcessIsFoundAtOnce) {
   DosTree tree;
   tree.MakeDir("GATES");
@@ -460,6 +525,126 @@ TEST(NameSpace, ANameCreatedByAnotherProcessIsFoundAtOnce) {
     ::unlink(tree.Host("GATES/" + name).c_str());
     EXPECT_EQ(Dos().Open(dosName, kRead, file), plat::kFileNotFound) << "round " << round;
   }
+}
+
+TEST(NameSpace, ANameIsFoundAtOnceAlsoWhenADirectoryOnItsPathIsReplaced) {
+  // Misses answered by the directory's cached names alone must see that the
+  // path now leads to another directory, wherever along it the change lies.
+  namespace fs = std::filesystem;
+  struct Case {
+    const char* what;
+    void (*replace)(const std::string& root);  // leaves GATES/FILES/m.idx under root
+  } cases[] = {
+      {"the directory removed and made again",
+       [](const std::string& root) {
+         fs::remove_all(root + "/GATES/FILES");
+         fs::create_directories(root + "/GATES/FILES");
+       }},
+      {"the directory renamed away and another renamed into its place",
+       [](const std::string& root) {
+         fs::create_directories(root + "/NEW");
+         fs::rename(root + "/GATES/FILES", root + "/OLD");
+         fs::rename(root + "/NEW", root + "/GATES/FILES");
+       }},
+      {"a directory above it replaced",
+       [](const std::string& root) {
+         fs::rename(root + "/GATES", root + "/OLD");
+         fs::create_directories(root + "/GATES/FILES");
+       }},
+      {"the drive's own directory replaced",
+       [](const std::string& root) {
+         fs::rename(root, root + ".old");
+         fs::create_directories(root + "/GATES/FILES");
+       }},
+      {"a link on the path pointed elsewhere",
+       [](const std::string& root) {
+         fs::create_directories(root + "/B/FILES");
+         fs::remove(root + "/GATES");
+         fs::create_directory_symlink(root + "/B", root + "/GATES");
+       }},
+  };
+  for (const Case& c : cases) {
+    DosTree tree;
+    if (std::string_view(c.what).find("link") != std::string_view::npos) {
+      tree.MakeDir("A/FILES");
+      fs::create_directory_symlink(tree.Host("A"), tree.Host("GATES"));
+    } else {
+      tree.MakeDir("GATES/FILES");
+    }
+    plat::DosFile file;
+    for (int miss = 0; miss < 2; ++miss)  // the second miss is answered by the cache
+      ASSERT_EQ(Dos().Open("C:\\GATES\\FILES\\M.IDX", kRead, file), plat::kFileNotFound) << c.what;
+    const pid_t child = ::fork();
+    if (child == 0) {
+      c.replace(tree.root());
+      const int fd = ::open((tree.root() + "/GATES/FILES/m.idx").c_str(), O_CREAT | O_WRONLY, 0644);
+      ::_exit(fd >= 0 ? 0 : 1);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_EQ(status, 0) << c.what;
+    EXPECT_EQ(Dos().Open("C:\\GATES\\FILES\\M.IDX", kRead, file), plat::kOk) << c.what;
+    file.Close();
+    std::error_code ec;
+    fs::remove_all(tree.root() + ".old", ec);
+  }
+}
+
+namespace {
+
+// Runs a step in a child process, as another program would, and waits for it.
+void InAnotherProcess(const std::function<void()>& step) {
+  const pid_t child = ::fork();
+  if (child == 0) {
+    step();
+    ::_exit(0);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  ASSERT_EQ(status, 0);
+}
+
+void MakeHostFile(const std::string& path) { ::close(::open(path.c_str(), O_CREAT | O_WRONLY, 0644)); }
+
+}  // namespace
+
+TEST(NameSpace, ALookupMomentFindsWhatWasMadeBeforeItAndWhatFollowsFindsTheRest) {
+  DosTree tree;
+  tree.MakeDir("G1");
+  tree.MakeDir("G2");
+  for (const char* dir : {"C:\\G1\\M.IDX", "C:\\G2\\M.IDX"})  // both directories' names are kept
+    ASSERT_FALSE(Dos().Exists(dir));
+  InAnotherProcess([&] { MakeHostFile(tree.Host("G2/m.idx")); });
+  {
+    const plat::LookupMoment oneLook;
+    EXPECT_FALSE(Dos().Exists("C:\\G1\\M.IDX"));
+    EXPECT_TRUE(Dos().Exists("C:\\G2\\M.IDX"));  // made before the moment
+    InAnotherProcess([&] { MakeHostFile(tree.Host("G1/m.idx")); });
+  }
+  EXPECT_TRUE(Dos().Exists("C:\\G1\\M.IDX"));  // made during it, found by the next look
+}
+
+TEST(NameSpace, ADirectoryTooLargeToKeepWholeStillFindsEveryNameAtOnce) {
+  // More names spelled as their fold than the cache keeps: the store of a
+  // hundred thousand messages. A few in lower case are kept all the same.
+  DosTree tree;
+  tree.MakeDir("FILES");
+  for (int i = 0; i < 70000; ++i) MakeHostFile(tree.Host("FILES/M" + std::to_string(i) + ".MSG"));
+  MakeHostFile(tree.Host("FILES/q1.msg"));
+  for (int round = 0; round < 2; ++round) {  // the first fills the cache, the second asks it
+    EXPECT_TRUE(Dos().Exists("C:\\FILES\\M69999.MSG"));
+    EXPECT_TRUE(Dos().Exists("C:\\FILES\\m7.msg"));
+    EXPECT_TRUE(Dos().Exists("C:\\FILES\\Q1.MSG"));
+    EXPECT_FALSE(Dos().Exists("C:\\FILES\\M70000.MSG"));
+  }
+  InAnotherProcess([&] {
+    MakeHostFile(tree.Host("FILES/M70000.MSG"));
+    MakeHostFile(tree.Host("FILES/q2.msg"));
+    ::unlink(tree.Host("FILES/M7.MSG").c_str());
+  });
+  EXPECT_TRUE(Dos().Exists("C:\\FILES\\m70000.msg"));
+  EXPECT_TRUE(Dos().Exists("C:\\FILES\\Q2.MSG"));
+  EXPECT_FALSE(Dos().Exists("C:\\FILES\\M7.MSG"));
 }
 
 TEST(NameSpace, RenameNeverReplacesNorCrossesDrivesAndMayChangeLetterCase) {

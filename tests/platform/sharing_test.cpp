@@ -62,6 +62,19 @@ std::unique_ptr<ChildProcess> HoldFile(const std::string& path, OpenMode mode) {
   return child;
 }
 
+// Which opens of every mode succeed beside the holder of a file, as a row
+// of the table ("ok" or "--" for each column).
+std::string OpensBesideTheHolder(const ShortString& path) {
+  std::string got;
+  for (const ModeName& column : AllModes()) {
+    plat::DosFile file;
+    const int e = plat::Dos().Open(path, column.mode, file);
+    EXPECT_TRUE(e == plat::kOk || e == plat::kAccessDenied) << e;
+    got += std::string(got.empty() ? "" : " ") + (e == plat::kOk ? "ok" : "--");
+  }
+  return got;
+}
+
 }  // namespace
 
 TEST(Sharing, EveryRowOfTheTableHoldsBetweenTwoProcesses) {
@@ -69,14 +82,54 @@ TEST(Sharing, EveryRowOfTheTableHoldsBetweenTwoProcesses) {
   tree.Write("SHARED.DAT", "data");
   for (std::size_t row = 0; row < AllModes().size(); ++row) {
     auto holder = HoldFile("C:\\SHARED.DAT", AllModes()[row].mode);
-    std::string got;
-    for (const ModeName& column : AllModes()) {
-      plat::DosFile file;
-      const int e = plat::Dos().Open("C:\\SHARED.DAT", column.mode, file);
-      ASSERT_TRUE(e == plat::kOk || e == plat::kAccessDenied) << e;
-      got += std::string(got.empty() ? "" : " ") + (e == plat::kOk ? "ok" : "--");
+    EXPECT_EQ(OpensBesideTheHolder("C:\\SHARED.DAT"), kExpected[row]) << "existing open " << AllModes()[row].name;
+  }
+}
+
+TEST(Sharing, TheMarksOnTheFileAreTheBytesAndLockTypesOfEveryBuild) {
+  // What another process reads byte by byte: the guard byte of earlier
+  // builds, "has read", "has write", "denies read", "denies write", the byte
+  // after them. Programs built before and after meet the same locks.
+  const char* const kMarks[12] = {
+      "-R----", "-R--R-", "-R-R--", "-R-RR-",  // R-DN R-DW R-DR R-DA
+      "--R---", "--R-R-", "--RR--", "--RRR-",  // W-DN W-DW W-DR W-DA
+      "-RR---", "-RR-R-", "-RRR--", "-RRRR-",  // RW-DN RW-DW RW-DR RW-DA
+  };
+  DosTree tree;
+  tree.Write("SHARED.DAT", "data");
+  for (std::size_t i = 0; i < AllModes().size(); ++i) {
+    plat::DosFile file;
+    ASSERT_EQ(plat::Dos().Open("C:\\SHARED.DAT", AllModes()[i].mode, file), plat::kOk) << AllModes()[i].name;
+    ChildProcess reader(MARK_READER, {tree.Host("SHARED.DAT")});
+    EXPECT_EQ(reader.ReadLine(), kMarks[i]) << AllModes()[i].name;
+    EXPECT_EQ(reader.Wait(), 0);
+  }
+}
+
+TEST(Sharing, MarksTakenOneByteAtATimeMeetTheRulesAsBefore) {
+  // The other side as earlier builds took its marks: one shared lock a
+  // byte, on an open file description of its own.
+  DosTree tree;
+  tree.Write("SHARED.DAT", "data");
+  constexpr off_t kHasRead = 0x7FFFFFFFFFFFFF01LL;
+  for (std::size_t row = 0; row < AllModes().size(); ++row) {
+    const OpenMode held = AllModes()[row].mode;
+    const int fd = ::open(tree.Host("SHARED.DAT").c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    const bool deniesRead = held.sharing() == Sharing::kDenyAll || held.sharing() == Sharing::kDenyRead;
+    const bool deniesWrite = held.sharing() == Sharing::kDenyAll || held.sharing() == Sharing::kDenyWrite;
+    const bool marks[4] = {held.reads(), held.writes(), deniesRead, deniesWrite};
+    for (int byte = 0; byte < 4; ++byte) {
+      if (!marks[byte]) continue;
+      struct flock lock {};
+      lock.l_type = F_RDLCK;
+      lock.l_whence = SEEK_SET;
+      lock.l_start = kHasRead + byte;
+      lock.l_len = 1;
+      ASSERT_EQ(::fcntl(fd, F_OFD_SETLK, &lock), 0);
     }
-    EXPECT_EQ(got, kExpected[row]) << "existing open " << AllModes()[row].name;
+    EXPECT_EQ(OpensBesideTheHolder("C:\\SHARED.DAT"), kExpected[row]) << "existing open " << AllModes()[row].name;
+    ::close(fd);
   }
 }
 

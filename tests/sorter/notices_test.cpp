@@ -14,6 +14,7 @@
 #include "platform/file_services.h"
 #include "platform/host_calls.h"
 #include "platform/io_error.h"
+#include "platform/name_lookup.h"
 #include "sorter/run_cycle.h"
 #include "sorter/sorter_config.h"
 #include "tests/sorter/gateway_tree.h"
@@ -35,6 +36,9 @@ struct HookState {
   int otherSorterTakingTheNotice = -1;
 };
 HookState g_hooks;
+
+// The layer opens a file to read it with flags of its own beside O_RDONLY.
+bool IsOpenForReading(int flags) { return (flags & (O_ACCMODE | O_CREAT)) == O_RDONLY; }
 
 std::string HostRead(const std::string& path) {
   std::string bytes(16, '\0');
@@ -63,7 +67,7 @@ TEST_F(NoticeWriter, ANoticeWithoutGatesIsWrittenWithTwoRecipientsThenCountedDow
   ScopedHostCall<OpenCall> hook(&HostCalls::open, +[](const char* path, int flags, mode_t mode) {
     const int fd = plat::RealHost().open(path, flags, mode);
     const std::string_view p(path);
-    if (fd >= 0 && flags == O_RDONLY && p.find("/FILES/QEL") != std::string_view::npos && p.ends_with(".MSG") &&
+    if (fd >= 0 && IsOpenForReading(flags) && p.find("/FILES/QEL") != std::string_view::npos && p.ends_with(".MSG") &&
         g_hooks.statusBeforeDistribution.empty())
       g_hooks.statusBeforeDistribution = HostRead(std::string(p.substr(0, p.size() - 3)) + "STA");
     return fd;
@@ -83,7 +87,7 @@ TEST_F(NoticeWriter, ANoticeStaysLockedFromItsCreationToTheEndOfItsDistribution)
     const bool notice = p.find("/FILES/QEL") != std::string_view::npos;
     if (notice && p.ends_with(".STA")) ++g_hooks.noticeStatusOpens;
     const int fd = plat::RealHost().open(path, flags, mode);
-    if (notice && p.ends_with(".MSG") && flags == O_RDONLY && fd >= 0) {
+    if (notice && p.ends_with(".MSG") && IsOpenForReading(flags) && fd >= 0) {
       // The pass reads the notice; another sorter that found it tries to take it.
       plat::DosFile other;
       const std::string status = "Z:" + std::string(p.substr(0, p.size() - 3)) + "STA";
@@ -123,7 +127,13 @@ TEST_F(NoticeWriter, ANameSearchThatKeepsFailingEndsTheRunWithItsCode) {
   tree_.WriteIni({"[SMTP]", "DIR=GATES\\SMTP", "GATENAME=example.com"});
   tree_.WriteMessage("M0000001.", {"101 alice@example.com", "201 x@unknown"}, 1);
   testing_support::ManualClock clock(2024, 5, 1, 12, 0, 0);
-  // The store cannot be searched for the notice's name.
+  // The store cannot be searched for the notice's name; without events the
+  // name cache asks the host for every name, so the search reaches the fault.
+  ScopedHostCall<int (*)(int)> noEvents(&HostCalls::inotify_init1, +[](int) {
+    errno = EMFILE;
+    return -1;
+  });
+  plat::ResetNameCache();
   ScopedHostCall<StatCall> hook(&HostCalls::stat, +[](const char* path, struct stat* st) {
     if (std::string_view(path).find("/FILES/QEL") != std::string_view::npos &&
         std::string_view(path).ends_with(".MSG")) {
