@@ -70,8 +70,11 @@ AuditedStore::AuditedStore(const GatewayTree& tree, int messages, unsigned seed)
     for (int r = 0; r < count; ++r) {
       if (r > 0 && random() % 2 != 0) gate = static_cast<int>(random() % kAuditGates);  // else the same gate again
       const bool lost = noGateAtAll || random() % 10 == 0;
-      recipients.push_back((lost ? "lost" : "user") + std::to_string(r) + "@" +
-                           (lost ? std::string("nowhere") : "g" + std::to_string(gate)) + ".example");
+      // Built piece by piece: GCC 12 at -O3 takes "literal" + a temporary for an overlapping copy.
+      std::string address = lost ? "lost" : "user";
+      address.append(std::to_string(r)).append("@");
+      address.append(lost ? std::string("nowhere") : std::string("g").append(std::to_string(gate)));
+      recipients.push_back(address.append(".example"));
     }
     Add(recipients, random() % 5 == 0);
   }
@@ -174,7 +177,7 @@ AuditFigures AuditedStore::Audit() const {
       if (held != std::vector<std::int16_t>{static_cast<std::int16_t>(line)}) {
         ++f.noticeDeliveriesWrong;
         std::string entries;
-        for (std::int16_t entry : held) entries += " " + std::to_string(entry);
+        for (std::int16_t entry : held) entries.append(" ").append(std::to_string(entry));
         fault(IndexOf(gate, base) + ": entries" + entries + ", of the notice\n" + text);
       }
       account(IndexOf(gate, base));
