@@ -154,21 +154,20 @@ int Resolve(CodePage page, std::string_view path, PathNeed need, ResolvedPath& o
   SplitInto(path, false, '\\', '/', parts);
 
   const bool upper = drive->casePolicy == CasePolicy::kUpper;
-  // A name as the host spells it, put at the end of a host path.
-  auto appendSpelled = [&](std::string& hostPath, const Part& part) {
-    if (hostPath.empty() || hostPath.back() != '/') hostPath.push_back('/');
-    if (part.isHostName) return void(hostPath.append(part.name));
+  // A name as the host spells it, put at the end of text.
+  auto appendSpelled = [&](std::string& text, const Part& part) {
+    if (part.isHostName) return void(text.append(part.name));
     for (const char c : part.name) {
       const std::uint8_t byte = upper ? UpperCase(page, static_cast<std::uint8_t>(c)) : static_cast<std::uint8_t>(c);
       // Printable ASCII is itself in both code pages, and in UTF-8.
-      if (byte >= 0x20 && byte < 0x7F) hostPath.push_back(static_cast<char>(byte));
-      else AppendUtf8(hostPath, ToUnicode(page, byte));
+      if (byte >= 0x20 && byte < 0x7F) text.push_back(static_cast<char>(byte));
+      else AppendUtf8(text, ToUnicode(page, byte));
     }
   };
   auto spelled = [&](const Part& part) {
     std::string name;
     appendSpelled(name, part);
-    return name.substr(1);
+    return name;
   };
 
   if (parts.empty()) {
@@ -189,17 +188,18 @@ int Resolve(CodePage page, std::string_view path, PathNeed need, ResolvedPath& o
   std::size_t parentLength = host.size();
   for (const Part& part : parts) {
     parentLength = host.size();
+    if (host.back() != '/') host.push_back('/');
     appendSpelled(host, part);
   }
   std::string parent = host.substr(0, parentLength);
-  // Where the cache keeps the directory's names, it answers a miss without a
-  // stat of its own: nothing but the read of its events. A hit costs a stat
-  // either way, so a file expected to be there is asked of the host first.
   if (spellOnly) {
     out.host = host;
     out.hostParent = parent;
     return kOk;
   }
+  // Where the cache keeps the directory's names, it answers a miss without a
+  // stat of its own: nothing but the read of its events. A hit costs a stat
+  // either way, so a file expected to be there is asked of the host first.
   const Part& last = parts.back();
   const bool cacheable = !upper && !last.isHostName;
   bool statted = false;
