@@ -102,7 +102,14 @@ int FileServices::CreateFile(const ShortString& path, OpenMode mode, DosFile& fi
   // and pushes its new content to the disk as it is closed.
   const bool empties = existing == Existing::kEmptied;
   const OpenMode writing(mode.writes() || !empties ? mode.access() : Access::kReadWrite, mode.sharing());
-  if (int e = ShareOrClose(fd, writing, r.host, st)) return e;
+  if (mustBeNew) {  // what this open made is a file, and empty: nothing to ask the host
+    if (AcquireSharing(fd, writing, r.host) != kOk) {
+      Host().close(fd);
+      return kAccessDenied;
+    }
+  } else if (int e = ShareOrClose(fd, writing, r.host, st)) {
+    return e;
+  }
   if ((empties && st.st_size != 0 && Host().ftruncate(fd, 0) != 0) ||
       (program && r.exists && empties && Host().fchmod(fd, (st.st_mode & 07777) | (0111 & ~Umask())) != 0)) {
     const int e = HostError(errno, IoDirection::kWrite);

@@ -115,14 +115,17 @@ void Release(int fd) {
   LockCall(fd, F_OFD_SETLK, lock);
 }
 
-bool Take(int fd, MarkSet marks) {
+// Takes the marks: kFree when taken; kHeld when a program outside the rules
+// holds one of their bytes locked for writing (an open that keeps the rules
+// only ever takes shared locks); kNoLocks when the file system keeps none.
+Seen Take(int fd, MarkSet marks) {
   MarkRun runs[2];
   const int count = RunsOf(marks, runs);
   for (int i = 0; i < count; ++i) {
     struct flock lock = RangeLock(F_RDLCK, runs[i]);
-    if (LockCall(fd, F_OFD_SETLK, lock) != 0) return false;
+    if (LockCall(fd, F_OFD_SETLK, lock) != 0) return errno == EAGAIN || errno == EACCES ? Seen::kHeld : Seen::kNoLocks;
   }
-  return true;
+  return Seen::kFree;
 }
 
 // A pause of 1 to 2^round milliseconds (at most 16), different in every
@@ -149,31 +152,46 @@ int RefuseUnshareable(int fd, std::string_view hostPath) {
   return kAccessDenied;
 }
 
+// Takes the open's marks and looks for others' that forbid it. 0 when it may
+// go on; 5 when a program outside the rules holds one of its bytes, or the
+// file system keeps no locks (said once); -1, its marks given back, when it
+// met another open's marks.
+int TakeAndLook(int fd, const Marks& marks, std::string_view hostPath) {
+  const Seen taken = Take(fd, marks.held);
+  const Seen seen = taken == Seen::kFree ? OthersHold(fd, marks.forbidding) : taken;
+  if (seen == Seen::kFree) return kOk;
+  const int error = errno;
+  Release(fd);
+  errno = error;
+  if (taken == Seen::kHeld) return kAccessDenied;
+  return seen == Seen::kHeld ? -1 : RefuseUnshareable(fd, hostPath);
+}
+
+// The careful way, for an open that met others' marks: an open that an
+// existing one forbids is refused at once, without taking marks that could
+// stand in a third one's way; two that meet step back and try again.
+int AcquireCarefully(int fd, const Marks& marks, std::string_view hostPath) {
+  for (int round = 0;; ++round) {
+    const Seen before = OthersHold(fd, marks.forbidding);
+    if (before == Seen::kNoLocks) return RefuseUnshareable(fd, hostPath);
+    if (before == Seen::kHeld) return kAccessDenied;
+    // Marks taken after the test may meet an open that tested at the same
+    // moment; looking again after the take shows every such open, since
+    // whichever of two takes its marks last sees the other's.
+    if (const int e = TakeAndLook(fd, marks, hostPath); e >= 0) return e;
+    if (round + 1 == kRaceRounds) return kAccessDenied;
+    PauseBeforeRound(round, fd);
+  }
+}
+
 }  // namespace
 
 int AcquireSharing(int fd, OpenMode mode, std::string_view hostPath) {
   const Marks marks = MarksOf(mode);
-  for (int round = 0;; ++round) {
-    // An open that an existing one forbids is refused at once.
-    const Seen before = OthersHold(fd, marks.forbidding);
-    if (before == Seen::kNoLocks) return RefuseUnshareable(fd, hostPath);
-    if (before == Seen::kHeld) return kAccessDenied;
-    if (!Take(fd, marks.held)) {
-      const int error = errno;
-      Release(fd);
-      errno = error;
-      return RefuseUnshareable(fd, hostPath);
-    }
-    // Marks taken after the test may meet an open that tested at the same
-    // moment; looking again after the take shows every such open, since
-    // whichever of two takes its marks last sees the other's.
-    const Seen after = OthersHold(fd, marks.forbidding);
-    if (after == Seen::kFree) return kOk;
-    Release(fd);
-    if (after == Seen::kNoLocks) return RefuseUnshareable(fd, hostPath);
-    if (round + 1 == kRaceRounds) return kAccessDenied;
-    PauseBeforeRound(round, fd);
-  }
+  // Most opens meet nobody: their marks taken and the others' looked for
+  // once is all the careful way would have done for them too.
+  if (const int e = TakeAndLook(fd, marks, hostPath); e >= 0) return e;
+  return AcquireCarefully(fd, marks, hostPath);
 }
 
 }  // namespace plat

@@ -28,12 +28,17 @@
 //
 // How: each open holds open-file-description locks (F_OFD_SETLK) on bytes far
 // beyond any real file size: shared locks on the bytes "has read", "has
-// write", "denies read", "denies write" that apply to it. A new open tests the
-// opposite bytes for locks of other opens, takes its own, and tests again:
-// of two opens that meet, whichever takes its marks last sees the other's, so
-// two opens the rules forbid never both succeed. Two that saw each other both
-// step back and try again after pauses of their own, a few times, so that one
-// gets the file; an open that an existing one forbids is refused at once.
+// write", "denies read", "denies write" that apply to it. A new open takes its
+// own and then tests the opposite bytes for locks of other opens: of two opens
+// that meet, whichever takes its marks last sees the other's, so two opens the
+// rules forbid never both succeed. One that sees others' marks gives its own
+// back and goes the careful way: it tests first and is refused at once when an
+// existing open forbids it, else takes its marks and tests again; two that
+// saw each other there both step back and try again after pauses of their
+// own, a few times, so that one gets the file. (A refused open's marks stand
+// for the moment between its take and its test, as the marks of two opens
+// that step back do: an open that looks just then is refused too, as if the
+// file had been held for that moment.)
 // Shared locks need only the read access that every open has, so no guard
 // file is needed that every user of a file would have to be able to lock,
 // and nothing any other process holds makes an open wait. The locks belong

@@ -208,14 +208,19 @@ TEST(Sharing, OpensThatMeetAtOneMomentNeverBothGetWhatTheRulesForbid) {
 }
 
 TEST(Sharing, NoLockOfAnotherProgramMakesAnOpenWait) {
+  const OpenMode exclusive(Access::kReadWrite, Sharing::kDenyAll), reading(Access::kRead, Sharing::kDenyNone);
   struct Case {
     const char* what;
     off_t byte;  // locked exclusively by a program outside the rules
+    OpenMode mode;
     int code;
   } cases[] = {
-      {"the guard byte of earlier builds", 0x7FFFFFFFFFFFFF00LL, plat::kOk},
-      {"the mark 'has read'", 0x7FFFFFFFFFFFFF01LL, plat::kAccessDenied},
-      {"the mark 'denies write'", 0x7FFFFFFFFFFFFF04LL, plat::kAccessDenied},
+      {"the guard byte of earlier builds", 0x7FFFFFFFFFFFFF00LL, exclusive, plat::kOk},
+      {"the mark 'has read'", 0x7FFFFFFFFFFFFF01LL, exclusive, plat::kAccessDenied},
+      {"the mark 'denies write'", 0x7FFFFFFFFFFFFF04LL, exclusive, plat::kAccessDenied},
+      // A byte the open would mark but never looks at in others: the file is
+      // held, the file system keeps locks, and nothing says otherwise.
+      {"the mark 'has read', to a reader", 0x7FFFFFFFFFFFFF01LL, reading, plat::kAccessDenied},
   };
   for (const Case& c : cases) {
     DosTree tree;
@@ -229,8 +234,10 @@ TEST(Sharing, NoLockOfAnotherProgramMakesAnOpenWait) {
     lock.l_len = 1;
     ASSERT_EQ(::fcntl(fd, F_OFD_SETLK, &lock), 0);
     ::alarm(10);  // an open that waited would end the test here
+    testing::internal::CaptureStderr();
     plat::DosFile file;
-    EXPECT_EQ(plat::Dos().Open("C:\\M.STA", OpenMode(Access::kReadWrite, Sharing::kDenyAll), file), c.code) << c.what;
+    EXPECT_EQ(plat::Dos().Open("C:\\M.STA", c.mode, file), c.code) << c.what;
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << c.what;
     ::alarm(0);
     ::close(fd);
   }
