@@ -2,6 +2,7 @@
 // block: the entries "NAME=value" in order, in the program's code page.
 #pragma once
 
+#include <cstdlib>
 #include <vector>
 
 #include "platform/codepage.h"
@@ -12,5 +13,11 @@ namespace plat {
 // Each entry is cut at 255 characters; characters the code page cannot show
 // appear as "?".
 std::vector<ShortString> EnvironmentEntries(CodePage page);
+
+// The value of a host environment variable, or null when it is unset or empty.
+inline const char* NonEmptyEnv(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr && *value != '\0' ? value : nullptr;
+}
 
 }  // namespace plat

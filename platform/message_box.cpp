@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/codepage.h"
+#include "platform/environment.h"
 
 namespace plat {
 namespace {
@@ -59,6 +60,12 @@ int DefaultAnswer(std::uint32_t style) {
   const std::uint32_t index = (style & MB_DEFMASK) >> 8;
   const int button = index < 3 ? kButtons[type][index] : 0;
   return button != 0 ? button : kButtons[type][0];
+}
+
+bool DisplayAvailable() {
+  if (const char* chosen = NonEmptyEnv("QT_QPA_PLATFORM"); chosen != nullptr && IsHeadlessPlatform(chosen))
+    return false;
+  return NonEmptyEnv("DISPLAY") != nullptr || NonEmptyEnv("WAYLAND_DISPLAY") != nullptr;
 }
 
 bool UnattendedMode() {

@@ -64,4 +64,24 @@ int ShowMessageBox(std::string_view text, std::string_view caption, std::uint32_
 void SetMessageBoxBackend(MessageBoxBackend* backend);
 bool UnattendedMode();
 
+// The Qt platforms that show nothing to anyone.
+inline bool IsHeadlessPlatform(std::string_view platform) { return platform == "offscreen" || platform == "minimal"; }
+
+// True when a desktop can show a box: DISPLAY or WAYLAND_DISPLAY is set and
+// QT_QPA_PLATFORM does not ask for the offscreen or the minimal platform.
+bool DisplayAvailable();
+
+// The desktop's boxes for a program without windows of its own. They are a
+// module beside the program, loaded only when a display is available and a
+// box is about to be shown, so that such a program does not load Qt and its
+// libraries at every start. Returns whether boxes now go to the desktop; when
+// not (no display, Qt cannot reach it, or the module is missing, which is
+// said on standard error), they keep going to standard error.
+bool UseDesktopMessageBoxModule();
+// The module's file name and the entry it exports: a function of no
+// arguments that returns its MessageBoxBackend, or null when Qt came up
+// without a desktop.
+constexpr char kDesktopBoxModule[] = "QELBOXES.DLL";
+constexpr char kDesktopBoxEntry[] = "QelDesktopMessageBoxes";
+
 }  // namespace plat

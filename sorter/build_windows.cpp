@@ -12,9 +12,9 @@
 #include "platform/clock.h"
 #include "platform/codepage.h"
 #include "platform/dos_error.h"
+#include "platform/message_box.h"
 #include "platform/message_pump.h"
 #include "platform/program_info.h"
-#include "platform/qt/qt_message_boxes.h"
 #include "sorter/build.h"
 #include "sorter/sorter_config.h"
 #include "sorter/sorter_files.h"
@@ -66,7 +66,8 @@ const BuildDescription& DescribeBuild() {
       "Windows 3.x",
       "  VIRUS.BAT              the site's virus scanner, started; it deletes the flag file\n"
       "                         when done (or the VIRUSCMD= command, which writes VIRUS.RPT)\n"
-      "  QELWSORT.LOG           the log lines\n",
+      "  QELWSORT.LOG           the log lines\n"
+      "  QELBOXES.DLL           beside the program: its boxes on the desktop\n",
       "  QEL_UNATTENDED   1: a failure that ends the run goes to standard error, never to a box\n"
       "  QT_QPA_PLATFORM  the Qt platform of that box (offscreen where there is no desktop)\n",
       "the system-modal box \"I/O error N\", or as \"QELWSORT: I/O error N\" on standard\n"
@@ -77,7 +78,7 @@ const BuildDescription& DescribeBuild() {
 }
 
 int ReportFatalError(const plat::RuntimeIoError& error) {
-  plat::UseQtMessageBoxesIfDisplay();
+  plat::UseDesktopMessageBoxModule();
   plat::ReportIoErrorBox(error, "QELWSORT", /*systemModal=*/true);
   return error.code();
 }

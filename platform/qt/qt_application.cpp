@@ -51,6 +51,13 @@ GuiApplication::~GuiApplication() {
   g_instance = nullptr;
 }
 
+bool UseQtMessageBoxesIfDisplay() {
+  MessageBoxBackend* backend = DisplayAvailable() ? DesktopMessageBoxes() : nullptr;
+  if (backend == nullptr) return false;
+  SetMessageBoxBackend(backend);
+  return true;
+}
+
 GuiApplication* GuiApplication::Instance() { return g_instance; }
 
 void GuiApplication::SetTitle(std::string_view title) {

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "platform/codepage.h"
+#include "platform/environment.h"
 #include "platform/qt/qt_message_box_backend.h"
 #include "platform/qt/qt_message_boxes.h"
 #include "platform/qt/qt_text.h"
@@ -44,13 +45,6 @@ QMessageBox::Icon IconOf(std::uint32_t style) {
 // A Windows line end is one line break.
 QString FromAnsi(const ShortString& text) { return QtTextOfAnsi(text).replace("\r\n", "\n"); }
 
-bool IsHeadless(std::string_view platform) { return platform == "offscreen" || platform == "minimal"; }
-
-const char* Env(const char* name) {
-  const char* value = std::getenv(name);
-  return value != nullptr && *value != '\0' ? value : nullptr;
-}
-
 // Qt's complaints about a desktop it cannot reach would only bury the
 // report that the box is about to make.
 void Quiet(QtMsgType, const QMessageLogContext&, const QString&) {}
@@ -68,7 +62,7 @@ bool EnsureApplication() {
     qInstallMessageHandler(previous);
   }
   return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr &&
-         !IsHeadless(QGuiApplication::platformName().toStdString());
+         !IsHeadlessPlatform(QGuiApplication::platformName().toStdString());
 }
 
 }  // namespace
@@ -113,26 +107,20 @@ int QtMessageBoxBackend::Show(const ShortString& text, const ShortString& captio
 
 std::string QtPlatformList() {
   std::string list;
-  if (const char* chosen = Env("QT_QPA_PLATFORM")) {
+  if (const char* chosen = NonEmptyEnv("QT_QPA_PLATFORM")) {
     list = chosen;
   } else {
-    if (Env("WAYLAND_DISPLAY") != nullptr) list += "wayland;";
-    if (Env("DISPLAY") != nullptr) list += "xcb;";
+    if (NonEmptyEnv("WAYLAND_DISPLAY") != nullptr) list += "wayland;";
+    if (NonEmptyEnv("DISPLAY") != nullptr) list += "xcb;";
   }
   if (!list.empty() && list.back() != ';') list += ';';
   return list + "minimal";
 }
 
-bool DisplayAvailable() {
-  if (const char* chosen = Env("QT_QPA_PLATFORM"); chosen != nullptr && IsHeadless(chosen)) return false;
-  return Env("DISPLAY") != nullptr || Env("WAYLAND_DISPLAY") != nullptr;
-}
-
-bool UseQtMessageBoxesIfDisplay() {
-  if (!DisplayAvailable() || !EnsureApplication()) return false;
+MessageBoxBackend* DesktopMessageBoxes() {
+  if (!EnsureApplication()) return nullptr;
   static QtMessageBoxBackend backend;
-  SetMessageBoxBackend(&backend);
-  return true;
+  return &backend;
 }
 
 }  // namespace plat

@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "platform/message_box.h"
+
 namespace plat {
 
 // The platforms Qt is asked to try (its -platform list), ending with
@@ -12,9 +14,9 @@ namespace plat {
 // instead of ending the program.
 std::string QtPlatformList();
 
-// True when a desktop can show a box: DISPLAY or WAYLAND_DISPLAY is set and
-// QT_QPA_PLATFORM does not ask for the offscreen or the minimal platform.
-bool DisplayAvailable();
+// The Qt boxes when Qt reaches a desktop, creating the application object
+// when the program has none yet; null when Qt came up without one.
+MessageBoxBackend* DesktopMessageBoxes();
 
 // Installs the Qt backend when a display is available and Qt can reach it,
 // creating the application object when the program has none yet. Returns

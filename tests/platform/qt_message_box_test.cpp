@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "platform/qt/qt_message_box_backend.h"
+#include "platform/message_box.h"
 #include "platform/qt/qt_message_boxes.h"
 
 namespace {

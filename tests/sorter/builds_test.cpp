@@ -7,6 +7,9 @@
 #include <vector>
 
 #include "tests/sorter/gateway_tree.h"
+#include "tests/support/child_process.h"
+#include "tests/support/scoped_env.h"
+#include "tests/support/x_display.h"
 
 using sorter_testing::Build;
 using sorter_testing::GatewayTree;
@@ -118,4 +121,31 @@ TEST(Builds, TheWindowsBuildNeverWaitsOnABoxThatNobodyCanSee) {
     EXPECT_EQ(run.status, 2) << display << "\n" << run.output;
     EXPECT_EQ(run.output, "QELWSORT: I/O error 2\n") << display;
   }
+}
+
+TEST(Builds, TheWindowsBuildShowsItsBoxOnADesktopAndSaysWhyWhenItCannot) {
+  const testing_support::XDisplay desktop;
+  if (!desktop.Available()) GTEST_SKIP() << "no Xvfb or openbox";
+  GatewayTree tree;
+  std::filesystem::remove(tree.Host("UNIX.OCV"));
+  testing_support::ScopedEnv attended("QEL_UNATTENDED", nullptr), display("DISPLAY", desktop.Name().c_str()),
+      xcb("QT_QPA_PLATFORM", "xcb");
+  {
+    // The box waits for someone to press OK: the program is ended once it is seen.
+    testing_support::ChildProcess program(sorter_testing::ProgramPath(Build::kWindows), {"*"},
+                                          {.workDir = tree.Host(""), .mergeStderr = true});
+    EXPECT_TRUE(desktop.SaveScreenWhenShown("QELWSORT", "qelwsort_desktop"));
+  }
+  // Its boxes are a module beside it; a copy of the program without one
+  // reports on standard error, and says why.
+  const std::filesystem::path alone = tree.Host("ALONE");
+  std::filesystem::create_directory(alone);
+  std::filesystem::copy_file(sorter_testing::ProgramPath(Build::kWindows), alone / "qelwsort");
+  testing_support::ChildProcess program((alone / "qelwsort").string(), {"*"},
+                                        {.workDir = tree.Host(""), .mergeStderr = true});
+  const std::string output = program.ReadAll();
+  EXPECT_EQ(program.Wait(), 2) << output;
+  EXPECT_TRUE(output.starts_with("No message boxes on the desktop: ")) << output;
+  EXPECT_NE(output.find("QELBOXES.DLL"), std::string::npos) << output;
+  EXPECT_TRUE(output.ends_with("\nQELWSORT: I/O error 2\n")) << output;
 }

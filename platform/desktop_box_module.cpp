@@ -1,0 +1,30 @@
+#include <dlfcn.h>
+
+#include <cstdio>
+#include <string>
+
+#include "platform/message_box.h"
+#include "platform/program_startup.h"
+
+namespace plat {
+
+bool UseDesktopMessageBoxModule() {
+  if (!DisplayAvailable()) return false;
+  // Loaded once; a module that Qt's start left without a desktop answers
+  // null, and the boxes stay on standard error.
+  static MessageBoxBackend* const backend = []() -> MessageBoxBackend* {
+    const std::string path = ExecutableDirectory() + "/" + kDesktopBoxModule;
+    void* module = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    void* entry = module != nullptr ? ::dlsym(module, kDesktopBoxEntry) : nullptr;
+    if (entry == nullptr) {
+      std::fprintf(stderr, "No message boxes on the desktop: %s\n", ::dlerror());
+      return nullptr;
+    }
+    return reinterpret_cast<MessageBoxBackend* (*)()>(entry)();
+  }();
+  if (backend == nullptr) return false;
+  SetMessageBoxBackend(backend);
+  return true;
+}
+
+}  // namespace plat
