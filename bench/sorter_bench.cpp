@@ -1,25 +1,19 @@
 // The sorter's speed and memory, both builds. For 1 000 and 10 000 waiting
 // messages (3 recipients each over 10 gates) it prints the messages per
 // second of a real run of qelsort and of qelwsort beside the floor: a plain
-// program doing only the file operations a pass needs, with POSIX calls on an
-// identical store (the look for earlier index files, the status file opened
-// and locked, the pass's mark made, written as the routing goes and deleted,
-// the message read, the INI file read again per recipient, each index entry
-// appended under a lock of its file). Then the peak resident memory of a run
-// over one message of 1 MB and of 100 MB, and over 1 000, 10 000 and 100 000
-// waiting messages. Each speed figure is the best of several rounds (ROUNDS
-// for 10 000 messages, three times as many for 1 000), since the machine is
-// shared, and comes with the processor time of both sides; the last line is
-// the largest ratio of a build to the floor.
+// C program (sorter_floor) doing only the file operations a pass needs, with
+// POSIX calls on an identical store, started as the sorter is. Then the peak
+// resident memory of a run over one message of 1 MB and of 100 MB, and over
+// 1 000, 10 000 and 100 000 waiting messages. Each speed figure is the best
+// of several rounds (ROUNDS for 10 000 messages, three times as many for
+// 1 000), since the machine is shared, and comes with the processor time of
+// both sides; the last line is the largest ratio of a build to the floor.
 //
 //   sorter_bench [ROUNDS [QELSORT QELWSORT]]
 //
 // QELSORT and QELWSORT name other builds to measure (earlier ones, say)
 // beside the same floor.
-#include <dirent.h>
-#include <fcntl.h>
 #include <sys/resource.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -110,95 +104,40 @@ double CpuSeconds(const struct rusage& usage) {
   return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
-double OwnCpuSeconds() {
-  struct rusage usage {};
-  ::getrusage(RUSAGE_SELF, &usage);
-  return CpuSeconds(usage);
-}
-
-// Runs a build in the installation directory, unattended; returns its peak
-// resident memory in KB, and the processor time it took in cpuSeconds.
-long RunSorter(const Build& build, const Store& s, const std::string& drives, const char* argument,
-               double* cpuSeconds = nullptr) {
+// Runs a program in the installation directory, unattended, to its end;
+// returns its peak resident memory in KB, and the processor time it took in
+// cpuSeconds.
+long RunToEnd(const char* label, const std::vector<std::string>& words, const Store& s, const std::string& drives,
+              double* cpuSeconds = nullptr) {
   const pid_t pid = ::fork();
   if (pid == 0) {
     ::setenv("QEL_DRIVES", drives.c_str(), 1);
     ::setenv("QEL_UNATTENDED", "1", 1);
     if (::chdir(s.install().c_str()) != 0) ::_exit(126);
-    ::execl(build.program, build.program, argument, static_cast<char*>(nullptr));
+    std::vector<char*> argv;
+    for (const std::string& word : words) argv.push_back(const_cast<char*>(word.c_str()));
+    argv.push_back(nullptr);
+    ::execv(argv[0], argv.data());
     ::_exit(127);
   }
   int status = 0;
   struct rusage usage {};
   ::wait4(pid, &status, 0, &usage);
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-    std::fprintf(stderr, "%s failed with status %d\n", build.label, status);
+    std::fprintf(stderr, "%s failed with status %d\n", label, status);
     std::exit(1);
   }
   if (cpuSeconds != nullptr) *cpuSeconds = CpuSeconds(usage);
   return usage.ru_maxrss;
 }
 
-// The lock a plain program would take on a file it shares: one OFD lock.
-void Lock(int fd, short type) {
-  struct flock lock {};
-  lock.l_type = type;
-  lock.l_whence = SEEK_SET;
-  lock.l_start = 0;
-  lock.l_len = 1;
-  if (::fcntl(fd, F_OFD_SETLK, &lock) != 0) std::exit(1);
+long RunSorter(const Build& build, const Store& s, const std::string& drives, double* cpuSeconds = nullptr) {
+  return RunToEnd(build.label, {build.program, "*"}, s, drives, cpuSeconds);
 }
 
-// The pass with plain host calls: what no implementation can do without.
-void Floor(const Store& s) {
-  const std::string files = s.install() + "/GATES/FILES/";
-  const std::string iniPath = s.install() + "/QEL3.INI";
-  std::vector<char> buffer(64 * 1024), ini(64 * 1024);
-  DIR* dir = ::opendir(files.c_str());
-  while (struct dirent* e = ::readdir(dir)) {
-    const std::string name = e->d_name;
-    if (name.size() != 12 || !name.ends_with(".MSG")) continue;
-    const std::string base = name.substr(0, 9);
-    struct stat st {};
-    for (int g = 0; g < kGates; ++g)
-      ::stat((s.install() + "/GATES/G" + std::to_string(g) + "/" + base + "IDX").c_str(), &st);
-    const int status = ::open((files + base + "STA").c_str(), O_RDWR);
-    Lock(status, F_WRLCK);
-    ::stat((files + base + "STA").c_str(), &st);  // still the message's status file
-    short outstanding = 0;
-    if (::pread(status, &outstanding, 2, 2) != 2) std::exit(1);
-    const int mark = ::open((files + base + "PAS").c_str(), O_RDWR | O_CREAT | O_EXCL, 0666);
-    const char record[21] = {21, 0, 1, 1};
-    if (::write(mark, record, sizeof record) != sizeof record) std::exit(1);
-    const int message = ::open((files + base + "MSG").c_str(), O_RDONLY);
-    const ssize_t got = ::read(message, buffer.data(), buffer.size());
-    short lineNo = 0;
-    for (ssize_t at = 0; at < got;) {
-      ssize_t end = at;
-      while (end < got && buffer[end] != '\r') ++end;
-      const std::string line(buffer.data() + at, buffer.data() + end);
-      at = end + 2;
-      ++lineNo;
-      if (line >= "900") break;
-      if (line[0] != '2') continue;
-      const int iniFile = ::open(iniPath.c_str(), O_RDONLY);
-      if (::read(iniFile, ini.data(), ini.size()) < 0) std::exit(1);
-      ::close(iniFile);
-      const std::string gate = line.substr(line.find('@') + 2, 1);
-      const int index = ::open((s.install() + "/GATES/G" + gate + "/" + base + "IDX").c_str(), O_RDWR | O_CREAT, 0666);
-      Lock(index, F_WRLCK);
-      ::lseek(index, 0, SEEK_END);
-      if (::write(index, &lineNo, 2) != 2) std::exit(1);
-      ::close(index);
-      if (::write(mark, &lineNo, 2) != 2) std::exit(1);
-    }
-    ::close(message);
-    if (::pread(status, &outstanding, 2, 2) != 2) std::exit(1);
-    ::unlink((files + base + "PAS").c_str());
-    ::close(mark);
-    ::close(status);
-  }
-  ::closedir(dir);
+// The pass with plain host calls, as a program of its own.
+void RunFloor(const Store& s, double* cpuSeconds) {
+  RunToEnd("sorter_floor", {SORTER_FLOOR, s.install(), std::to_string(kGates)}, s, "C=" + s.root, cpuSeconds);
 }
 
 // The best of rounds runs of a build and of the floor, each over a fresh
@@ -221,14 +160,13 @@ double Throughput(const Build& build, int messages, const char* policy, int roun
     for (int turn = 0; turn < 2; ++turn) {
       const auto start = std::chrono::steady_clock::now();
       if ((turn + round) % 2 == 0) {
-        RunSorter(build, sorted, "C=" + sorted.root + policy, "*", &cpu);
+        RunSorter(build, sorted, "C=" + sorted.root + policy, &cpu);
         sorter = Seconds(start);
         if (round == 0 || cpu < sorterCpu) sorterCpu = cpu;
       } else {
-        const double cpuBefore = OwnCpuSeconds();
-        Floor(bare);
+        RunFloor(bare, &cpu);
         floor = Seconds(start);
-        if (round == 0 || OwnCpuSeconds() - cpuBefore < floorCpu) floorCpu = OwnCpuSeconds() - cpuBefore;
+        if (round == 0 || cpu < floorCpu) floorCpu = cpu;
       }
       ::sync();
     }
@@ -259,7 +197,7 @@ void MemoryByMessageSize(long megabytes) {
   WriteFile(stem + "STA", std::string("\0\0\1\0", 4));
   for (const Build& build : g_builds)
     std::printf("%-8s peak resident memory, one message of %4ld MB:        %6ld KB\n", build.label, megabytes,
-                RunSorter(build, s, "C=" + s.root, "*"));
+                RunSorter(build, s, "C=" + s.root));
   fs::remove_all(s.root);
 }
 
@@ -268,7 +206,7 @@ void MemoryByMessageCount(int messages) {
     Store s = MakeTree();
     FillStore(s, messages);
     std::printf("%-8s peak resident memory, %6d waiting messages:   %6ld KB\n", build.label, messages,
-                RunSorter(build, s, "C=" + s.root, "*"));
+                RunSorter(build, s, "C=" + s.root));
     fs::remove_all(s.root);
   }
 }
