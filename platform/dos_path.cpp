@@ -17,9 +17,10 @@ namespace plat {
 namespace {
 
 // One component of a path on its way to the host: either a host name already
-// known (from the current directory) or a name as the program spelled it.
+// known (from the current directory) or a name as the program spelled it. It
+// views the text it was split from, which outlives the resolution.
 struct Part {
-  std::string name;
+  std::string_view name;
   bool isHostName;
 };
 
@@ -38,15 +39,34 @@ CurrentDirs& Dirs() {
   return dirs;
 }
 
-std::string HostCwd() {
-  // Within a lookup moment nothing changes the current directory.
-  static unsigned moment = 0;
-  static std::string cwd;
-  if (moment != 0 && moment == CurrentLookupMoment()) return cwd;
+// The host's current directory as last asked for, and how long that answer
+// holds: for a lookup moment, or while the caller holds the directory.
+struct KnownCwd {
+  std::string path;
+  unsigned moment = 0;  // the lookup moment it was asked in
+  int holds = 0;        // CurrentDirectoryHeld objects alive
+  bool held = false;    // asked while held: good until the last hold ends
+};
+
+KnownCwd& TheKnownCwd() {
+  static KnownCwd known;
+  return known;
+}
+
+const std::string& HostCwd() {
+  KnownCwd& known = TheKnownCwd();
+  if (known.held || (known.moment != 0 && known.moment == CurrentLookupMoment())) return known.path;
   char buffer[PATH_MAX];
-  cwd = Host().getcwd(buffer, sizeof buffer) == nullptr ? "/" : buffer;
-  moment = CurrentLookupMoment();
-  return cwd;
+  known.path = Host().getcwd(buffer, sizeof buffer) == nullptr ? "/" : buffer;
+  known.moment = CurrentLookupMoment();
+  known.held = known.holds > 0;
+  return known.path;
+}
+
+void ForgetHostCwd() {
+  KnownCwd& known = TheKnownCwd();
+  known.moment = 0;
+  known.held = false;
 }
 
 // The current directory of a drive below its root, as host names.
@@ -54,7 +74,7 @@ std::string HostRestOf(char drive) {
   const Drive* d = FindDrive(drive);
   if (d == nullptr) return {};
   if (drive == CurrentDrive()) {
-    const std::string cwd = HostCwd();
+    const std::string& cwd = HostCwd();
     const std::string& root = d->hostRoot;
     if (root == "/") return cwd.substr(1);
     if (cwd.starts_with(root) && (cwd.size() == root.size() || cwd[root.size()] == '/'))
@@ -73,7 +93,7 @@ void SplitInto(std::string_view text, bool isHostName, char sep1, char sep2, std
     if (name == "..") {
       if (!parts.empty()) parts.pop_back();  // ".." at the root stays at the root
     } else if (!name.empty() && name != ".") {
-      parts.push_back(Part{std::string(name), isHostName});
+      parts.push_back(Part{name, isHostName});
     }
     start = end + 1;
   }
@@ -150,7 +170,8 @@ int Resolve(CodePage page, std::string_view path, PathNeed need, ResolvedPath& o
   std::vector<Part> parts;
   parts.reserve(16);
   const bool fromRoot = !path.empty() && (path[0] == '\\' || path[0] == '/');
-  if (!fromRoot) SplitInto(HostRestOf(letter), true, '/', '/', parts);
+  const std::string rest = fromRoot ? std::string() : HostRestOf(letter);
+  SplitInto(rest, true, '/', '/', parts);
   SplitInto(path, false, '\\', '/', parts);
 
   const bool upper = drive->casePolicy == CasePolicy::kUpper;
@@ -193,8 +214,8 @@ int Resolve(CodePage page, std::string_view path, PathNeed need, ResolvedPath& o
   }
   std::string parent = host.substr(0, parentLength);
   if (spellOnly) {
-    out.host = host;
-    out.hostParent = parent;
+    out.host = std::move(host);
+    out.hostParent = std::move(parent);
     return kOk;
   }
   // Where the cache keeps the directory's names, it answers a miss without a
@@ -209,14 +230,15 @@ int Resolve(CodePage page, std::string_view path, PathNeed need, ResolvedPath& o
     if (known == KnownName::kFound) host = JoinHostPath(parent, found);
     return known;
   };
+  // Each of these ends the resolution: the strings are the answer's now.
   auto missing = [&]() {  // host is still the name as spelled
-    out.hostParent = parent;
-    out.host = host;
+    out.hostParent = std::move(parent);
+    out.host = std::move(host);
     return MayBeMissing(need) ? kOk : kFileNotFound;
   };
   auto present = [&]() {
-    out.host = host;
-    out.hostParent = parent;
+    out.host = std::move(host);
+    out.hostParent = std::move(parent);
     out.exists = true;
     return kOk;
   };
@@ -309,9 +331,17 @@ int SetCurrentDirectory(CodePage page, std::string_view dosPath) {
   CurrentDirs& dirs = Dirs();
   const char old = CurrentDrive();
   if (old != r.drive->letter) dirs.hostRest[old - 'A'] = HostRestOf(old);
-  if (Host().chdir(r.host.c_str()) != 0) return ErrnoToResolveError(errno);
+  const int changed = Host().chdir(r.host.c_str());
+  ForgetHostCwd();  // whatever the host did
+  if (changed != 0) return ErrnoToResolveError(errno);
   dirs.drive = r.drive->letter;
   return kOk;
+}
+
+CurrentDirectoryHeld::CurrentDirectoryHeld() { ++TheKnownCwd().holds; }
+
+CurrentDirectoryHeld::~CurrentDirectoryHeld() {
+  if (--TheKnownCwd().holds == 0) ForgetHostCwd();
 }
 
 bool HostToDosPath(CodePage page, const std::string& hostPath, ShortString& out) {

@@ -51,6 +51,19 @@ int SpelledHostPath(CodePage page, std::string_view dosPath, ResolvedPath& out);
 // is refused at once, so that no program waits on one for ever.
 inline bool IsFileOrDirectory(const struct stat& st) { return S_ISREG(st.st_mode) || S_ISDIR(st.st_mode); }
 
+// While one lives, the program promises that nothing but the layer changes
+// the process's current directory (no chdir of its own, no library that
+// does): paths relative to it are resolved without asking the host for it
+// each time. A change made through the layer (SetCurrentDirectory) is seen
+// at once. The sorter holds one for its run.
+class CurrentDirectoryHeld {
+ public:
+  CurrentDirectoryHeld();
+  ~CurrentDirectoryHeld();
+  CurrentDirectoryHeld(const CurrentDirectoryHeld&) = delete;
+  CurrentDirectoryHeld& operator=(const CurrentDirectoryHeld&) = delete;
+};
+
 // The current drive letter ('A'..'Z').
 char CurrentDrive();
 // The current directory of a drive (0: the current drive) as "C:\DIR\SUB",

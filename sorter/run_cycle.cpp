@@ -1,6 +1,7 @@
 #include "sorter/run_cycle.h"
 
 #include "platform/dos_error.h"
+#include "platform/dos_path.h"
 #include "platform/file_services.h"
 #include "platform/program_startup.h"
 #include "sorter/build.h"
@@ -49,6 +50,8 @@ void SortNamedMessage(SorterState& state, const ShortString& parameter) {
 }
 
 int RunSorter(const std::vector<ShortString>& parameters) {
+  // The gate directories are relative to it, and the sorter never leaves it.
+  const plat::CurrentDirectoryHeld installationDirectory;
   SorterState state;
   InitRootDir(state.config);
   LoadSorterConfig(state.config);

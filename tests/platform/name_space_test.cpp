@@ -19,6 +19,7 @@
 #include "platform/dos_error.h"
 #include "platform/dos_path.h"
 #include "platform/dos_time.h"
+#include "platform/host_calls.h"
 #include "platform/file_services.h"
 #include "platform/name_lookup.h"
 #include "tests/support/dos_tree.h"
@@ -678,4 +679,30 @@ TEST(NameSpace, DirectoriesAndFreeSpace) {
   std::int64_t free = 0;
   ASSERT_EQ(Dos().DiskFree('C', free), 0);
   EXPECT_GT(free, 0);
+}
+
+TEST(NameSpace, AHeldCurrentDirectoryIsAskedForOnceAndFollowsTheLayersChanges) {
+  DosTree tree;
+  tree.Write("A/X.TXT", "");
+  tree.Write("B/Y.TXT", "");
+  static int asked;
+  plat::ScopedHostCall counting(&plat::HostCalls::getcwd, +[](char* buffer, std::size_t size) -> char* {
+    ++asked;
+    return plat::RealHost().getcwd(buffer, size);
+  });
+  ASSERT_EQ(Dos().ChangeDirectory("C:\\A"), 0);
+  {
+    const plat::CurrentDirectoryHeld held;
+    asked = 0;
+    EXPECT_TRUE(Dos().Exists("X.TXT"));
+    EXPECT_TRUE(Dos().Exists("..\\B\\Y.TXT"));
+    EXPECT_EQ(asked, 1);
+    ASSERT_EQ(Dos().ChangeDirectory("..\\B"), 0);
+    EXPECT_TRUE(Dos().Exists("Y.TXT"));
+    EXPECT_FALSE(Dos().Exists("X.TXT"));
+  }
+  // Without a hold, a change the layer did not make is seen at once.
+  std::filesystem::current_path(tree.Host("A"));
+  EXPECT_TRUE(Dos().Exists("X.TXT"));
+  EXPECT_FALSE(Dos().Exists("Y.TXT"));
 }
