@@ -25,6 +25,7 @@
 #include <fstream>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -80,7 +81,12 @@ Store MakeTree() {
   return s;
 }
 
-void FillStore(const Store& s, int messages) {
+// The same waiting messages in each store, made one message for all stores
+// in turn: the stores' files then lie side by side on the disk, so that what
+// the file system does with a region of it (ext4 passes over the inodes of
+// files deleted there in the last minutes when it makes a file) weighs on
+// each store alike.
+void FillStores(const std::vector<Store>& stores, int messages) {
   std::mt19937 random(42);
   char base[16];
   for (int m = 0; m < messages; ++m) {
@@ -89,9 +95,11 @@ void FillStore(const Store& s, int messages) {
     for (int r = 0; r < kRecipients; ++r)
       lines.push_back("201 USER" + std::to_string(r) + "@G" + std::to_string(random() % kGates) + ".EXAMPLE");
     lines.insert(lines.end(), {"301 BENCH", "900 ONE LINE OF TEXT", "900 AND ANOTHER"});
-    const std::string stem = s.install() + "/GATES/FILES/" + base;
-    WriteFile(stem + "MSG", Crlf(lines));
-    WriteFile(stem + "STA", std::string("\0\0\3\0", 4));
+    for (const Store& s : stores) {
+      const std::string stem = s.install() + "/GATES/FILES/" + base;
+      WriteFile(stem + "MSG", Crlf(lines));
+      WriteFile(stem + "STA", std::string("\0\0\3\0", 4));
+    }
   }
 }
 
@@ -140,20 +148,32 @@ void RunFloor(const Store& s, double* cpuSeconds) {
   RunToEnd("sorter_floor", {SORTER_FLOOR, s.install(), std::to_string(kGates)}, s, "C=" + s.root, cpuSeconds);
 }
 
+// The deleted files' inodes stay in ext4's way for a minute once their
+// blocks are written back: a run that follows a large deletion at once pays
+// for it, the more the shorter it is.
+void RemoveStores(const std::vector<Store>& stores) {
+  for (const Store& s : stores) fs::remove_all(s.root);
+  ::sync();
+  std::this_thread::sleep_for(std::chrono::seconds(61));
+}
+
+struct Timing {
+  double sorterSeconds = 0, floorSeconds = 0;
+  double ratio() const { return sorterSeconds / floorSeconds; }
+};
+
 // The best of rounds runs of a build and of the floor, each over a fresh
 // store, the one and the other first in turns. The stores stay until all
-// rounds are done: ext4 passes over the inodes of files deleted in the last
-// minutes when it makes a file, so deleting a store would slow down whatever
-// runs next. Beside the time that passed, the processor time of each (user
-// and system), which other work on a shared machine disturbs far less.
-double Throughput(const Build& build, int messages, const char* policy, int rounds, double& sorterSeconds) {
-  double floorSeconds = 0, sorterCpu = 0, floorCpu = 0;
+// rounds are done: deleting one would slow down whatever runs next. Beside
+// the time that passed, the processor time of each (user and system), which
+// other work on a shared machine disturbs far less.
+Timing Throughput(const Build& build, int messages, const char* policy, int rounds) {
+  Timing best;
+  double sorterCpu = 0, floorCpu = 0;
   std::vector<Store> stores;
   for (int round = 0; round < rounds; ++round) {
-    Store sorted = MakeTree();
-    FillStore(sorted, messages);
-    Store bare = MakeTree();
-    FillStore(bare, messages);
+    const Store sorted = MakeTree(), bare = MakeTree();
+    FillStores({sorted, bare}, messages);
     stores.insert(stores.end(), {sorted, bare});
     ::sync();  // neither run pays for writing back the other's store
     double sorter = 0, floor = 0, cpu = 0;
@@ -170,15 +190,24 @@ double Throughput(const Build& build, int messages, const char* policy, int roun
       }
       ::sync();
     }
-    if (round == 0 || sorter < sorterSeconds) sorterSeconds = sorter;
-    if (round == 0 || floor < floorSeconds) floorSeconds = floor;
+    if (round == 0 || sorter < best.sorterSeconds) best.sorterSeconds = sorter;
+    if (round == 0 || floor < best.floorSeconds) best.floorSeconds = floor;
   }
-  for (const Store& s : stores) fs::remove_all(s.root);
+  RemoveStores(stores);
   std::printf("%-8s %6d messages, case policy %-6s %7.0f msg/s   floor %7.0f msg/s   ratio %5.2f   processor time"
               " ratio %5.2f\n",
-              build.label, messages, *policy ? policy + 1 : "mixed", messages / sorterSeconds,
-              messages / floorSeconds, sorterSeconds / floorSeconds, sorterCpu / floorCpu);
-  return sorterSeconds / floorSeconds;
+              build.label, messages, *policy ? policy + 1 : "mixed", messages / best.sorterSeconds,
+              messages / best.floorSeconds, best.ratio(), sorterCpu / floorCpu);
+  return best;
+}
+
+// Both sizes of a build; returns the larger ratio to the floor.
+double ThroughputAtBothSizes(const Build& build, const char* policy, int rounds) {
+  const Timing small = Throughput(build, 1000, policy, rounds * kShortRunRounds);
+  const Timing large = Throughput(build, 10000, policy, rounds);
+  std::printf("%-8s 10 000 messages took %.2f times as long as 1 000 (the floor %.2f)\n", build.label,
+              large.sorterSeconds / small.sorterSeconds, large.floorSeconds / small.floorSeconds);
+  return std::max(small.ratio(), large.ratio());
 }
 
 void MemoryByMessageSize(long megabytes) {
@@ -203,8 +232,8 @@ void MemoryByMessageSize(long megabytes) {
 
 void MemoryByMessageCount(int messages) {
   for (const Build& build : g_builds) {
-    Store s = MakeTree();
-    FillStore(s, messages);
+    const Store s = MakeTree();
+    FillStores({s}, messages);
     std::printf("%-8s peak resident memory, %6d waiting messages:   %6ld KB\n", build.label, messages,
                 RunSorter(build, s, "C=" + s.root));
     fs::remove_all(s.root);
@@ -222,15 +251,8 @@ int main(int argc, char** argv) {
   }
   std::printf("%s and %s, best of %d rounds\n", g_builds[0].program, g_builds[1].program, rounds);
   double worst = 0;
-  for (const Build& build : g_builds) {
-    double small = 0, large = 0;
-    worst = std::max(worst, Throughput(build, 1000, "", rounds * kShortRunRounds, small));
-    worst = std::max(worst, Throughput(build, 10000, "", rounds, large));
-    std::printf("%-8s 10 000 messages took %.2f times as long as 1 000\n", build.label, large / small);
-  }
-  double small = 0, large = 0;
-  Throughput(g_builds[0], 1000, ":upper", rounds * kShortRunRounds, small);
-  Throughput(g_builds[0], 10000, ":upper", rounds, large);
+  for (const Build& build : g_builds) worst = std::max(worst, ThroughputAtBothSizes(build, "", rounds));
+  ThroughputAtBothSizes(g_builds[0], ":upper", rounds);
   MemoryByMessageSize(1);
   MemoryByMessageSize(100);
   for (int messages : {1000, 10000, 100000}) MemoryByMessageCount(messages);
