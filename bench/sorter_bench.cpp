@@ -5,7 +5,7 @@
 // POSIX calls on an identical store, started as the sorter is. Then the peak
 // resident memory of a run over one message of 1 MB and of 100 MB, and over
 // 1 000, 10 000 and 100 000 waiting messages. Each speed figure is the best
-// of several rounds (ROUNDS for 10 000 messages, three times as many for
+// of several rounds (ROUNDS for 10 000 messages, six times as many for
 // 1 000), since the machine is shared, and comes with the processor time of
 // both sides; the last line is the largest ratio of a build to the floor.
 //
@@ -37,7 +37,7 @@ constexpr int kRecipients = 3;
 // A run of 1 000 messages takes a fraction of a second, in which the file
 // system's own pauses (ext4 looking for free inodes, its journal) weigh
 // most: it gets this many times the rounds of the longer run.
-constexpr int kShortRunRounds = 3;
+constexpr int kShortRunRounds = 6;
 
 struct Build {
   const char* label;
