@@ -7,11 +7,10 @@
 #include "platform/program_startup.h"
 
 namespace plat {
+namespace {
 
-bool UseDesktopMessageBoxModule() {
-  if (!DisplayAvailable()) return false;
-  // Loaded once; a module that Qt's start left without a desktop answers
-  // null, and the boxes stay on standard error.
+// Loaded once; a module that Qt's start left without a desktop answers null.
+MessageBoxBackend* ModuleBoxes() {
   static MessageBoxBackend* const backend = []() -> MessageBoxBackend* {
     const std::string path = ExecutableDirectory() + "/" + kDesktopBoxModule;
     void* module = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
@@ -22,9 +21,11 @@ bool UseDesktopMessageBoxModule() {
     }
     return reinterpret_cast<MessageBoxBackend* (*)()>(entry)();
   }();
-  if (backend == nullptr) return false;
-  SetMessageBoxBackend(backend);
-  return true;
+  return backend;
 }
+
+}  // namespace
+
+bool UseDesktopMessageBoxModule() { return UseDesktopMessageBoxes(ModuleBoxes); }
 
 }  // namespace plat

@@ -68,6 +68,13 @@ bool DisplayAvailable() {
   return NonEmptyEnv("DISPLAY") != nullptr || NonEmptyEnv("WAYLAND_DISPLAY") != nullptr;
 }
 
+bool UseDesktopMessageBoxes(MessageBoxBackend* (*desktopBoxes)()) {
+  MessageBoxBackend* backend = DisplayAvailable() ? desktopBoxes() : nullptr;
+  if (backend == nullptr) return false;
+  SetMessageBoxBackend(backend);
+  return true;
+}
+
 bool UnattendedMode() {
   const char* value = std::getenv("QEL_UNATTENDED");
   return value != nullptr && std::strcmp(value, "1") == 0;

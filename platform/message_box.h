@@ -71,6 +71,10 @@ inline bool IsHeadlessPlatform(std::string_view platform) { return platform == "
 // QT_QPA_PLATFORM does not ask for the offscreen or the minimal platform.
 bool DisplayAvailable();
 
+// Makes the backend that desktopBoxes gives (null: none can reach a desktop)
+// the program's, when a display is available; returns whether it did.
+bool UseDesktopMessageBoxes(MessageBoxBackend* (*desktopBoxes)());
+
 // The desktop's boxes for a program without windows of its own. They are a
 // module beside the program, loaded only when a display is available and a
 // box is about to be shown, so that such a program does not load Qt and its

@@ -51,12 +51,7 @@ GuiApplication::~GuiApplication() {
   g_instance = nullptr;
 }
 
-bool UseQtMessageBoxesIfDisplay() {
-  MessageBoxBackend* backend = DisplayAvailable() ? DesktopMessageBoxes() : nullptr;
-  if (backend == nullptr) return false;
-  SetMessageBoxBackend(backend);
-  return true;
-}
+bool UseQtMessageBoxesIfDisplay() { return UseDesktopMessageBoxes(DesktopMessageBoxes); }
 
 GuiApplication* GuiApplication::Instance() { return g_instance; }
 
