@@ -1,4 +1,6 @@
 #include <QApplication>
+#include <QGridLayout>
+#include <QSpacerItem>
 #include <QString>
 
 #include <cstdlib>
@@ -13,6 +15,9 @@
 
 namespace plat {
 namespace {
+
+// What a title bar holds beside its text: the window's icon and its buttons.
+constexpr int kTitleBarRoom = 120;
 
 constexpr int kIdAbort = 3;
 constexpr int kIdRetry = 4;
@@ -84,6 +89,11 @@ std::unique_ptr<QMessageBox> BuildQtMessageBox(const ShortString& text, const Sh
   // system-modal one also stays above every other window.
   box->setWindowModality(Qt::ApplicationModal);
   if ((style & MB_SYSTEMMODAL) != 0) box->setWindowFlag(Qt::WindowStaysOnTopHint);
+  // As wide as its caption, as Windows makes a box: else the window manager
+  // cuts a short box's title down to its first letter.
+  if (auto* grid = qobject_cast<QGridLayout*>(box->layout()))
+    grid->addItem(new QSpacerItem(box->fontMetrics().horizontalAdvance(box->windowTitle()) + kTitleBarRoom, 0),
+                  grid->rowCount(), 0, 1, grid->columnCount());
   return box;
 }
 

@@ -58,6 +58,9 @@ TEST(QtMessageBox, IsBuiltFromTheWin32Style) {
     EXPECT_EQ(box->windowModality(), Qt::ApplicationModal) << c.style;
     EXPECT_EQ(box->windowFlags().testFlag(Qt::WindowStaysOnTopHint), c.onTop) << c.style;
   }
+  // A short text under a long caption: the box is wide enough for the caption.
+  const auto box = plat::BuildQtMessageBox("I/O error 2", "QELWSORT and a caption longer than its text", plat::MB_OK);
+  EXPECT_GT(box->sizeHint().width(), box->fontMetrics().horizontalAdvance(box->windowTitle()));
 }
 
 TEST(QtMessageBox, TextsAreAnsiAndWindowsLineEndsAreLineBreaks) {
