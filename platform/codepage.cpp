@@ -175,9 +175,11 @@ bool FromUnicode(CodePage page, char32_t ch, std::uint8_t& byte) {
 }
 
 std::string ToUtf8(CodePage page, std::string_view bytes) {
-  std::string out;
+  const std::size_t ascii = AsciiPrefix(bytes);
+  std::string out(bytes.substr(0, ascii));
+  if (ascii == bytes.size()) return out;
   out.reserve(bytes.size() + bytes.size() / 2);
-  for (char c : bytes) AppendUtf8(out, ToUnicode(page, static_cast<std::uint8_t>(c)));
+  for (char c : bytes.substr(ascii)) AppendUtf8(out, ToUnicode(page, static_cast<std::uint8_t>(c)));
   return out;
 }
 

@@ -64,6 +64,15 @@ inline std::uint8_t UpperCase(CodePage page, std::uint8_t byte) {
 // character stays as it is.
 char32_t UpperCase(char32_t ch);
 
+// The length of the run of ASCII (bytes below 0x80) that text starts with:
+// those are the same characters in both pages and in UTF-8, and most names
+// and lines are nothing else.
+inline std::size_t AsciiPrefix(std::string_view text) {
+  std::size_t n = 0;
+  while (n < text.size() && static_cast<std::uint8_t>(text[n]) < 0x80) ++n;
+  return n;
+}
+
 // Byte string of the code page to UTF-8 (always possible).
 std::string ToUtf8(CodePage page, std::string_view bytes);
 // UTF-8 to the code page; false when the text is not valid UTF-8 or holds a

@@ -69,26 +69,30 @@ void ForgetHostCwd() {
   known.held = false;
 }
 
-// The current directory of a drive below its root, as host names.
-std::string HostRestOf(char drive) {
+// The current directory of a drive below its root, as host names. It views
+// the directory as last asked for, which stays until the layer asks again.
+std::string_view HostRestOf(char drive) {
   const Drive* d = FindDrive(drive);
   if (d == nullptr) return {};
   if (drive == CurrentDrive()) {
-    const std::string& cwd = HostCwd();
+    const std::string_view cwd = HostCwd();
     const std::string& root = d->hostRoot;
     if (root == "/") return cwd.substr(1);
     if (cwd.starts_with(root) && (cwd.size() == root.size() || cwd[root.size()] == '/'))
-      return cwd.size() == root.size() ? std::string() : cwd.substr(root.size() + 1);
+      return cwd.size() == root.size() ? std::string_view() : cwd.substr(root.size() + 1);
     return {};
   }
   return Dirs().hostRest[drive - 'A'];
 }
 
 void SplitInto(std::string_view text, bool isHostName, char sep1, char sep2, std::vector<Part>& parts) {
+  // The next place of each separator, searched for again only once passed.
+  std::size_t next1 = text.find(sep1), next2 = sep2 == sep1 ? next1 : text.find(sep2);
   std::size_t start = 0;
   while (start <= text.size()) {
-    std::size_t end = start;
-    while (end < text.size() && text[end] != sep1 && text[end] != sep2) ++end;
+    if (next1 < start) next1 = text.find(sep1, start);
+    if (next2 < start) next2 = sep2 == sep1 ? next1 : text.find(sep2, start);
+    const std::size_t end = std::min({next1, next2, text.size()});
     const std::string_view name = text.substr(start, end - start);
     if (name == "..") {
       if (!parts.empty()) parts.pop_back();  // ".." at the root stays at the root
@@ -167,21 +171,28 @@ int Resolve(CodePage page, std::string_view path, PathNeed need, ResolvedPath& o
   if (drive->notReady) return kDriveNotReady;
   out.drive = drive;
 
-  std::vector<Part> parts;
-  parts.reserve(16);
+  // One list for every resolution of the thread (a resolution never starts
+  // another): its parts take no allocation of their own.
+  thread_local std::vector<Part> parts;
+  parts.clear();
   const bool fromRoot = !path.empty() && (path[0] == '\\' || path[0] == '/');
-  const std::string rest = fromRoot ? std::string() : HostRestOf(letter);
+  const std::string_view rest = fromRoot ? std::string_view() : HostRestOf(letter);
   SplitInto(rest, true, '/', '/', parts);
   SplitInto(path, false, '\\', '/', parts);
 
   const bool upper = drive->casePolicy == CasePolicy::kUpper;
   // A name as the host spells it, put at the end of text.
   auto appendSpelled = [&](std::string& text, const Part& part) {
-    if (part.isHostName) return void(text.append(part.name));
-    for (const char c : part.name) {
+    std::string_view name = part.name;
+    if (part.isHostName) return void(text.append(name));
+    if (!upper) {  // ASCII is itself in both code pages, and in UTF-8
+      const std::size_t ascii = AsciiPrefix(name);
+      text.append(name.substr(0, ascii));
+      name.remove_prefix(ascii);
+    }
+    for (const char c : name) {
       const std::uint8_t byte = upper ? UpperCase(page, static_cast<std::uint8_t>(c)) : static_cast<std::uint8_t>(c);
-      // Printable ASCII is itself in both code pages, and in UTF-8.
-      if (byte >= 0x20 && byte < 0x7F) text.push_back(static_cast<char>(byte));
+      if (byte < 0x80) text.push_back(static_cast<char>(byte));
       else AppendUtf8(text, ToUnicode(page, byte));
     }
   };
@@ -330,7 +341,7 @@ int SetCurrentDirectory(CodePage page, std::string_view dosPath) {
   if (!S_ISDIR(r.st.st_mode)) return kPathNotFound;
   CurrentDirs& dirs = Dirs();
   const char old = CurrentDrive();
-  if (old != r.drive->letter) dirs.hostRest[old - 'A'] = HostRestOf(old);
+  if (old != r.drive->letter) dirs.hostRest[old - 'A'] = std::string(HostRestOf(old));
   const int changed = Host().chdir(r.host.c_str());
   ForgetHostCwd();  // whatever the host did
   if (changed != 0) return ErrnoToResolveError(errno);

@@ -4,6 +4,7 @@
 #include <sys/vfs.h>
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cerrno>
 #include <climits>
@@ -30,6 +31,21 @@ bool FoldUtf8(std::string_view utf8, std::u32string& folded, bool* asFolded = nu
   }
   if (asFolded != nullptr) *asFolded = same;
   return true;
+}
+
+// How a host name is spelled against its fold: as the fold itself, which
+// nearly every name of a store is, otherwise, or not in UTF-8 at all. folded
+// receives the fold, save for a name of ASCII spelled as its fold, which is
+// told without decoding it.
+enum class Spelling { kAsFold, kOther, kNotUtf8 };
+Spelling SpellingOf(std::string_view hostName, std::u32string& folded) {
+  if (std::all_of(hostName.begin(), hostName.end(), [](char c) {
+        return static_cast<std::uint8_t>(c) < 0x80 && !(c >= 'a' && c <= 'z');
+      }))
+    return Spelling::kAsFold;
+  bool asFolded = false;
+  if (!FoldUtf8(hostName, folded, &asFolded)) return Spelling::kNotUtf8;
+  return asFolded ? Spelling::kAsFold : Spelling::kOther;
 }
 
 bool IsNetworkFileSystem(const std::string& dir) {
@@ -167,9 +183,9 @@ class DirNames {
 
   void Add(std::string_view hostName) {
     std::u32string folded;
-    bool asFolded = false;
-    if (!FoldUtf8(hostName, folded, &asFolded)) return;  // not UTF-8: no code page can show it
-    if (!asFolded) {
+    const Spelling spelling = SpellingOf(hostName, folded);
+    if (spelling == Spelling::kNotUtf8) return;  // no code page can show it
+    if (spelling == Spelling::kOther) {
       auto& list = unfolded_[folded];
       if (std::find(list.begin(), list.end(), hostName) == list.end()) list.emplace_back(hostName);
       return;
@@ -182,9 +198,9 @@ class DirNames {
 
   void Remove(std::string_view hostName) {
     std::u32string folded;
-    bool asFolded = false;
-    if (!FoldUtf8(hostName, folded, &asFolded)) return;
-    if (asFolded) {
+    const Spelling spelling = SpellingOf(hostName, folded);
+    if (spelling == Spelling::kNotUtf8) return;
+    if (spelling == Spelling::kAsFold) {
       if (folded_.EraseOne(SpellingHash(hostName))) --*foldedHeld_;  // one of them: two names may share a hash
       return;
     }
@@ -298,10 +314,12 @@ class NameCache {
                   struct stat& st, bool& statted) {
     statted = false;
     // Events never add a path, so a path not kept needs no read of them.
-    if (fd_ < 0 || !byPath_.contains(dir)) return KnownName::kUnknown;
-    Drain();
-    const auto path = byPath_.find(dir);
+    if (fd_ < 0) return KnownName::kUnknown;
+    auto path = byPath_.find(dir);
     if (path == byPath_.end()) return KnownName::kUnknown;
+    const std::size_t dropped = pathsDropped_;
+    Drain();
+    if (pathsDropped_ != dropped && (path = byPath_.find(dir)) == byPath_.end()) return KnownName::kUnknown;
     const DirNames* names = NamesOf(path->second);
     if (names == nullptr) return KnownName::kUnknown;
     const std::vector<std::string> candidates = names->Candidates(dir, page, name, false, st, statted);
@@ -402,6 +420,7 @@ class NameCache {
       }
       if (auto w = byWatch_.find(it->second); w != byWatch_.end()) std::erase(w->second.paths, p);
       it = byPath_.erase(it);
+      ++pathsDropped_;
     }
   }
 
@@ -437,6 +456,7 @@ class NameCache {
       for (auto& [watch, dir] : byWatch_) Host().inotify_rm_watch(fd_, watch);
       byWatch_.clear();
       byPath_.clear();
+      ++pathsDropped_;
       return;
     }
     auto w = byWatch_.find(ev.wd);
@@ -465,6 +485,7 @@ class NameCache {
   std::size_t foldedHeld_ = 0;  // folded names held in all directories (DirNames::kFoldedRoom)
   std::unordered_map<int, WatchedDir> byWatch_;
   std::unordered_map<std::string, int> byPath_;  // paths kept, to the watch of their directory
+  std::size_t pathsDropped_ = 0;  // paths taken out of byPath_ so far: a look-up before them may be gone
 };
 
 NameCache& Cache() {
@@ -486,10 +507,13 @@ Moments& TheMoments() {
 }  // namespace
 
 bool IsHoldableName(std::string_view bytes) {
-  for (char c : bytes)
-    if (static_cast<unsigned char>(c) < 32 || std::string_view("\\/:*?\"<>|").find(c) != std::string_view::npos)
-      return false;
-  return true;
+  // Looked at for every lookup: a table, not a search of the characters.
+  static constexpr std::array<bool, 256> kHoldable = [] {
+    std::array<bool, 256> holdable{};
+    for (int c = 32; c < 256; ++c) holdable[c] = std::string_view("\\/:*?\"<>|").find(static_cast<char>(c)) == std::string_view::npos;
+    return holdable;
+  }();
+  return std::all_of(bytes.begin(), bytes.end(), [](char c) { return kHoldable[static_cast<std::uint8_t>(c)]; });
 }
 
 bool ShownName(CodePage page, std::string_view hostName, std::string& bytes) {

@@ -9,7 +9,24 @@
 namespace sorter {
 namespace {
 
-ShortString NextCanonicalLine(plat::TextFile& ini) { return Normalized(ini.ReadLine()); }
+// The canonical form of a line of QEL3.INI as the run time reads a line: of
+// its first 255 characters.
+ShortString CanonicalLine(std::string_view line) {
+  ShortString canonical(line);
+  NormalizeKey(canonical);
+  return canonical;
+}
+
+ShortString NextCanonicalLine(plat::TextFile& ini) { return CanonicalLine(ini.ReadLineView()); }
+
+// Whether a line can be a section's head, a DIR= line or a GATENAME= line:
+// only when its canonical form starts as one of them does. A gate's lookup
+// passes over every other line without making its canonical form.
+bool MayNameAGate(std::string_view line) {
+  for (const char c : line.substr(0, ShortString::kMaxLength))
+    if (const char k = CanonicalChar(c)) return k == '[' || k == 'D' || k == 'G';
+  return false;
+}
 
 // A value of QEL3.INI, which is ANSI, as the DOS name it stands for.
 DosName AnsiDirectory(const ShortString& value) {
@@ -57,7 +74,12 @@ ShortString FindGateDirectory(const SorterConfig& config, const ShortString& key
   CheckFileOperation(ResetText(ini, config.iniPath), "Reset", config.iniPath);
   ShortString dir, current;
   while (!ini.Eof() && current != key) {
-    const ShortString line = NextCanonicalLine(ini);
+    const std::string_view raw = ini.ReadLineView();
+    if (!MayNameAGate(raw)) {
+      current.clear();
+      continue;
+    }
+    const ShortString line = CanonicalLine(raw);
     if (line.starts_with("[")) dir.clear();
     if (line.starts_with("DIR=")) dir = line.substr(4);
     current = line.starts_with("GATENAME=") ? GateNameOf(line) : ShortString();

@@ -62,7 +62,7 @@ int CurrentDirectory(ShortString& directory);
 // Ends the run with the failure of an operation on a file that the run
 // cannot do without.
 inline void CheckFileOperation(int code, const char* operation, const ShortString& name) {
-  plat::CheckIo(code, std::string(operation) + "(" + name.str() + ")");
+  if (code != 0) plat::ThrowIoError(code, std::string(operation) + "(" + name.str() + ")");  // the place only for a failure
 }
 
 }  // namespace sorter
