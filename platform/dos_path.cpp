@@ -156,6 +156,78 @@ char CurrentDrive() {
 
 namespace {
 
+// A name as the host spells it, put at the end of text: a host name as it
+// is, a name of the program in UTF-8, upper-cased under the upper policy.
+void AppendSpelled(CodePage page, bool upper, std::string& text, const Part& part) {
+  std::string_view name = part.name;
+  if (part.isHostName) return void(text.append(name));
+  if (!upper) {  // ASCII is itself in both code pages, and in UTF-8
+    const std::size_t ascii = AsciiPrefix(name);
+    text.append(name.substr(0, ascii));
+    name.remove_prefix(ascii);
+  }
+  for (const char c : name) {
+    const std::uint8_t byte = upper ? UpperCase(page, static_cast<std::uint8_t>(c)) : static_cast<std::uint8_t>(c);
+    if (byte < 0x80) text.push_back(static_cast<char>(byte));
+    else AppendUtf8(text, ToUnicode(page, byte));
+  }
+}
+
+// The host path of the directory that the first count parts lead to, each
+// spelled as the program wrote it.
+std::string SpelledDirectory(CodePage page, const Drive& drive, const std::vector<Part>& parts, std::size_t count) {
+  const bool upper = drive.casePolicy == CasePolicy::kUpper;
+  std::string host = drive.hostRoot;
+  for (std::size_t i = 0; i < count; ++i) {
+    if (host.back() != '/') host.push_back('/');
+    AppendSpelled(page, upper, host, parts[i]);
+  }
+  return host;
+}
+
+// The directories that names were last looked for in, as their exact
+// spelling on the host. A program names the files of a few directories over
+// and over (the sorter those of each gate, for every message), and that
+// spelling follows from the text alone, given the drive map and the current
+// directory of the drive, which each entry holds to.
+class SpelledDirectories {
+ public:
+  // dirText: a path of the program without its drive, up to and with the
+  // separator before its last name; rest: the drive's current directory.
+  const std::string& Of(CodePage page, const Drive& drive, std::string_view rest, std::string_view dirText) {
+    // Two places an entry may have, so that two directories used in turn
+    // seldom push each other out.
+    const std::size_t hash = std::hash<std::string_view>()(dirText);
+    Entry* const places[] = {&entries_[hash % entries_.size()], &entries_[(hash / entries_.size()) % entries_.size()]};
+    ++uses_;
+    for (Entry* e : places) {
+      if (e->letter == drive.letter && e->generation == DriveMapGeneration() && e->page == page &&
+          e->dirText == dirText && e->rest == rest) {
+        e->lastUse = uses_;
+        return e->spelled;
+      }
+    }
+    Entry& e = *(places[0]->lastUse <= places[1]->lastUse ? places[0] : places[1]);
+    std::vector<Part> parts;
+    SplitInto(rest, true, '/', '/', parts);
+    SplitInto(dirText, false, '\\', '/', parts);
+    e = Entry{drive.letter, DriveMapGeneration(), page, uses_, std::string(rest), std::string(dirText),
+              SpelledDirectory(page, drive, parts, parts.size())};
+    return e.spelled;
+  }
+
+ private:
+  struct Entry {
+    char letter = 0;  // 0: none yet
+    unsigned generation = 0;
+    CodePage page = CodePage::kOem850;
+    std::uint64_t lastUse = 0;
+    std::string rest, dirText, spelled;
+  };
+  std::array<Entry, 64> entries_;
+  std::uint64_t uses_ = 0;
+};
+
 // ResolveDosPath, or with spellOnly the host path as the program spells it
 // without asking the host (SpelledHostPath).
 int Resolve(CodePage page, std::string_view path, PathNeed need, ResolvedPath& out, bool spellOnly) {
@@ -171,59 +243,52 @@ int Resolve(CodePage page, std::string_view path, PathNeed need, ResolvedPath& o
   if (drive->notReady) return kDriveNotReady;
   out.drive = drive;
 
-  // One list for every resolution of the thread (a resolution never starts
-  // another): its parts take no allocation of their own.
-  thread_local std::vector<Part> parts;
-  parts.clear();
+  const bool upper = drive->casePolicy == CasePolicy::kUpper;
   const bool fromRoot = !path.empty() && (path[0] == '\\' || path[0] == '/');
   const std::string_view rest = fromRoot ? std::string_view() : HostRestOf(letter);
-  SplitInto(rest, true, '/', '/', parts);
-  SplitInto(path, false, '\\', '/', parts);
-
-  const bool upper = drive->casePolicy == CasePolicy::kUpper;
-  // A name as the host spells it, put at the end of text.
-  auto appendSpelled = [&](std::string& text, const Part& part) {
-    std::string_view name = part.name;
-    if (part.isHostName) return void(text.append(name));
-    if (!upper) {  // ASCII is itself in both code pages, and in UTF-8
-      const std::size_t ascii = AsciiPrefix(name);
-      text.append(name.substr(0, ascii));
-      name.remove_prefix(ascii);
-    }
-    for (const char c : name) {
-      const std::uint8_t byte = upper ? UpperCase(page, static_cast<std::uint8_t>(c)) : static_cast<std::uint8_t>(c);
-      if (byte < 0x80) text.push_back(static_cast<char>(byte));
-      else AppendUtf8(text, ToUnicode(page, byte));
-    }
+  // Each thread's (a resolution never starts another): no allocation of
+  // their own. Split only where a name on the way has to be looked at.
+  thread_local SpelledDirectories spelledDirectories;
+  thread_local std::vector<Part> parts;
+  parts.clear();
+  auto split = [&]() {
+    if (!parts.empty()) return;
+    SplitInto(rest, true, '/', '/', parts);
+    SplitInto(path, false, '\\', '/', parts);
   };
   auto spelled = [&](const Part& part) {
     std::string name;
-    appendSpelled(name, part);
+    AppendSpelled(page, upper, name, part);
     return name;
   };
 
-  if (parts.empty()) {
-    out.isRoot = true;
-    out.host = drive->hostRoot;
-    out.hostParent = drive->hostRoot;
-    if (spellOnly) return kOk;
-    if (Host().stat(out.host.c_str(), &out.st) != 0) return ErrnoToResolveError(errno);
-    out.exists = true;
-    return kOk;
-  }
-
   // The exact spelling of the whole path first: one stat when it is right.
-  // It is made in one string, since a path is resolved for every call.
-  std::string host;
-  host.reserve(drive->hostRoot.size() + path.size() * 2 + 64);
-  host = drive->hostRoot;
-  std::size_t parentLength = host.size();
-  for (const Part& part : parts) {
-    parentLength = host.size();
-    if (host.back() != '/') host.push_back('/');
-    appendSpelled(host, part);
+  // Its directory's spelling is the one of the last path in it, mostly.
+  const std::size_t lastSeparator = path.find_last_of("\\/");
+  const std::string_view lastName = path.substr(lastSeparator == std::string_view::npos ? 0 : lastSeparator + 1);
+  std::string parent;
+  Part last{lastName, false};
+  if (!lastName.empty() && lastName != "." && lastName != "..") {
+    parent = spelledDirectories.Of(page, *drive, rest, path.substr(0, path.size() - lastName.size()));
+  } else {
+    split();
+    if (parts.empty()) {
+      out.isRoot = true;
+      out.host = drive->hostRoot;
+      out.hostParent = drive->hostRoot;
+      if (spellOnly) return kOk;
+      if (Host().stat(out.host.c_str(), &out.st) != 0) return ErrnoToResolveError(errno);
+      out.exists = true;
+      return kOk;
+    }
+    parent = SpelledDirectory(page, *drive, parts, parts.size() - 1);
+    last = parts.back();
   }
-  std::string parent = host.substr(0, parentLength);
+  std::string host;
+  host.reserve(parent.size() + last.name.size() * 3 + 1);
+  host = parent;
+  if (host.back() != '/') host.push_back('/');
+  AppendSpelled(page, upper, host, last);
   if (spellOnly) {
     out.host = std::move(host);
     out.hostParent = std::move(parent);
@@ -232,7 +297,6 @@ int Resolve(CodePage page, std::string_view path, PathNeed need, ResolvedPath& o
   // Where the cache keeps the directory's names, it answers a miss without a
   // stat of its own: nothing but the read of its events. A hit costs a stat
   // either way, so a file expected to be there is asked of the host first.
-  const Part& last = parts.back();
   const bool cacheable = !upper && !last.isHostName;
   bool statted = false;
   auto askCache = [&]() {
@@ -284,6 +348,7 @@ int Resolve(CodePage page, std::string_view path, PathNeed need, ResolvedPath& o
   }
 
   // Some component is spelled otherwise on the host: walk them one by one.
+  split();
   host = drive->hostRoot;
   bool hostStatKnown = false;  // out.st holds the status of host (not yet for the root)
   for (std::size_t i = 0; i < parts.size(); ++i) {

@@ -38,11 +38,16 @@ bool FoldUtf8(std::string_view utf8, std::u32string& folded, bool* asFolded = nu
 // receives the fold, save for a name of ASCII spelled as its fold, which is
 // told without decoding it.
 enum class Spelling { kAsFold, kOther, kNotUtf8 };
+
+// ASCII without small letters: the same name in every code page and in
+// UTF-8, and its own fold.
+bool IsAsciiFold(std::string_view name) {
+  return std::all_of(name.begin(), name.end(),
+                     [](char c) { return static_cast<std::uint8_t>(c) < 0x80 && !(c >= 'a' && c <= 'z'); });
+}
+
 Spelling SpellingOf(std::string_view hostName, std::u32string& folded) {
-  if (std::all_of(hostName.begin(), hostName.end(), [](char c) {
-        return static_cast<std::uint8_t>(c) < 0x80 && !(c >= 'a' && c <= 'z');
-      }))
-    return Spelling::kAsFold;
+  if (IsAsciiFold(hostName)) return Spelling::kAsFold;
   bool asFolded = false;
   if (!FoldUtf8(hostName, folded, &asFolded)) return Spelling::kNotUtf8;
   return asFolded ? Spelling::kAsFold : Spelling::kOther;
@@ -83,7 +88,7 @@ bool ScanDirectory(const std::string& dir, Visit visit) {
 std::string FoldedSpelling(CodePage page, std::string_view bytes) {
   std::string upper(bytes);
   for (char& c : upper) c = static_cast<char>(UpperCase(page, static_cast<std::uint8_t>(c)));
-  return ToUtf8(page, upper);
+  return AsciiPrefix(upper) == upper.size() ? upper : ToUtf8(page, upper);
 }
 
 std::uint64_t SpellingHash(std::string_view utf8) { return std::hash<std::string_view>()(utf8); }
@@ -180,6 +185,12 @@ class DirNames {
   ~DirNames() { Forget(); }
 
   bool complete() const { return complete_; }
+
+  // Whether the directory may hold a name of ASCII spelled as its fold, in
+  // that spelling (a match of its hash: the stat that follows tells).
+  bool MayHoldAsciiFold(std::string_view name) const {
+    return complete_ && IsAsciiFold(name) && folded_.Contains(SpellingHash(name));
+  }
 
   void Add(std::string_view hostName) {
     std::u32string folded;
@@ -317,6 +328,13 @@ class NameCache {
     if (fd_ < 0) return KnownName::kUnknown;
     auto path = byPath_.find(dir);
     if (path == byPath_.end()) return KnownName::kUnknown;
+    // A name the directory held in the very spelling asked for needs no read
+    // of the events first: the caller's stat finds it, or, when it has gone
+    // since, sends the caller the long way, which reads them.
+    if (const DirNames* names = NamesOf(path->second); names != nullptr && names->MayHoldAsciiFold(name)) {
+      hostName.assign(name);
+      return KnownName::kFound;
+    }
     const std::size_t dropped = pathsDropped_;
     Drain();
     if (pathsDropped_ != dropped && (path = byPath_.find(dir)) == byPath_.end()) return KnownName::kUnknown;

@@ -625,6 +625,32 @@ TEST(NameSpace, ALookupMomentFindsWhatWasMadeBeforeItAndWhatFollowsFindsTheRest)
   EXPECT_TRUE(Dos().Exists("C:\\G1\\M.IDX"));  // made during it, found by the next look
 }
 
+TEST(NameSpace, ANameTheCacheHeldInTheSpellingAskedForIsToldAtOnceWhenAnotherProcessChangesIt) {
+  // A hit in the very spelling asked for is answered before the change
+  // events are read: what another process did to the name meanwhile must
+  // still be what the look tells.
+  struct Case {
+    const char* what;
+    const char* hostNameAfter;  // nullptr: none
+  } cases[] = {{"deleted", nullptr}, {"deleted and made again in lower case", "m.sta"}};
+  for (const Case& c : cases) {
+    DosTree tree;
+    tree.MakeDir("FILES");
+    MakeHostFile(tree.Host("FILES/M.STA"));
+    ASSERT_FALSE(Dos().Exists("C:\\FILES\\N.STA"));  // the directory's names are kept from here on
+    ASSERT_TRUE(Dos().Exists("C:\\FILES\\M.STA"));
+    InAnotherProcess([&] {
+      ::unlink(tree.Host("FILES/M.STA").c_str());
+      if (c.hostNameAfter != nullptr) MakeHostFile(tree.Host(std::string("FILES/") + c.hostNameAfter));
+    });
+    EXPECT_EQ(Dos().Exists("C:\\FILES\\M.STA"), c.hostNameAfter != nullptr) << c.what;
+    plat::DosFile file;
+    EXPECT_EQ(Dos().Open("C:\\FILES\\M.STA", kRead, file), c.hostNameAfter != nullptr ? 0 : plat::kFileNotFound)
+        << c.what;
+    file.Close();
+  }
+}
+
 TEST(NameSpace, ADirectoryTooLargeToKeepWholeStillFindsEveryNameAtOnce) {
   // More names spelled as their fold than the cache keeps: the store of a
   // hundred thousand messages. A few in lower case are kept all the same.
