@@ -264,8 +264,9 @@ int Resolve(CodePage page, std::string_view path, PathNeed need, ResolvedPath& o
 
   // The exact spelling of the whole path first: one stat when it is right.
   // Its directory's spelling is the one of the last path in it, mostly.
-  const std::size_t lastSeparator = path.find_last_of("\\/");
-  const std::string_view lastName = path.substr(lastSeparator == std::string_view::npos ? 0 : lastSeparator + 1);
+  std::size_t lastStart = path.size();
+  while (lastStart > 0 && path[lastStart - 1] != '\\' && path[lastStart - 1] != '/') --lastStart;
+  const std::string_view lastName = path.substr(lastStart);
   std::string parent;
   Part last{lastName, false};
   if (!lastName.empty() && lastName != "." && lastName != "..") {

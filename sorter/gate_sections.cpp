@@ -19,13 +19,14 @@ ShortString CanonicalLine(std::string_view line) {
 
 ShortString NextCanonicalLine(plat::TextFile& ini) { return CanonicalLine(ini.ReadLineView()); }
 
-// Whether a line can be a section's head, a DIR= line or a GATENAME= line:
-// only when its canonical form starts as one of them does. A gate's lookup
-// passes over every other line without making its canonical form.
-bool MayNameAGate(std::string_view line) {
+// The first character of a line's canonical form (0 for an empty one): a
+// gate's lookup makes the whole canonical form only of the lines that it
+// starts as a DIR= or a GATENAME= line does, and knows a section's head by
+// it alone.
+char FirstCanonicalChar(std::string_view line) {
   for (const char c : line.substr(0, ShortString::kMaxLength))
-    if (const char k = CanonicalChar(c)) return k == '[' || k == 'D' || k == 'G';
-  return false;
+    if (const char k = CanonicalChar(c)) return k;
+  return '\0';
 }
 
 // A value of QEL3.INI, which is ANSI, as the DOS name it stands for.
@@ -75,12 +76,11 @@ ShortString FindGateDirectory(const SorterConfig& config, const ShortString& key
   ShortString dir, current;
   while (!ini.Eof() && current != key) {
     const std::string_view raw = ini.ReadLineView();
-    if (!MayNameAGate(raw)) {
-      current.clear();
-      continue;
-    }
+    const char first = FirstCanonicalChar(raw);
+    current.clear();
+    if (first == '[') dir.clear();
+    if (first != 'D' && first != 'G') continue;
     const ShortString line = CanonicalLine(raw);
-    if (line.starts_with("[")) dir.clear();
     if (line.starts_with("DIR=")) dir = line.substr(4);
     current = line.starts_with("GATENAME=") ? GateNameOf(line) : ShortString();
   }
