@@ -6,8 +6,9 @@
 // resident memory of a run over one message of 1 MB and of 100 MB, and over
 // 1 000, 10 000 and 100 000 waiting messages. Each speed figure is the best
 // of several rounds (ROUNDS for 10 000 messages, six times as many for
-// 1 000), since the machine is shared, and comes with the processor time of
-// both sides; the last line is the largest ratio of a build to the floor.
+// 1 000, the rounds of both sizes in turn), since the machine is shared, and
+// comes with the processor time of both sides; the last line is the largest
+// ratio of a build to the floor.
 //
 //   sorter_bench [ROUNDS [QELSORT QELWSORT]]
 //
@@ -159,52 +160,60 @@ void RemoveStores(const std::vector<Store>& stores) {
 
 struct Timing {
   double sorterSeconds = 0, floorSeconds = 0;
+  double sorterCpu = 0, floorCpu = 0;  // processor time (user and system), which other work disturbs far less
   double ratio() const { return sorterSeconds / floorSeconds; }
 };
 
-// The best of rounds runs of a build and of the floor, each over a fresh
-// store, the one and the other first in turns. The stores stay until all
-// rounds are done: deleting one would slow down whatever runs next. Beside
-// the time that passed, the processor time of each (user and system), which
-// other work on a shared machine disturbs far less.
-Timing Throughput(const Build& build, int messages, const char* policy, int rounds) {
-  Timing best;
-  double sorterCpu = 0, floorCpu = 0;
-  std::vector<Store> stores;
-  for (int round = 0; round < rounds; ++round) {
-    const Store sorted = MakeTree(), bare = MakeTree();
-    FillStores({sorted, bare}, messages);
-    stores.insert(stores.end(), {sorted, bare});
-    ::sync();  // neither run pays for writing back the other's store
-    double sorter = 0, floor = 0, cpu = 0;
-    for (int turn = 0; turn < 2; ++turn) {
-      const auto start = std::chrono::steady_clock::now();
-      if ((turn + round) % 2 == 0) {
-        RunSorter(build, sorted, "C=" + sorted.root + policy, &cpu);
-        sorter = Seconds(start);
-        if (round == 0 || cpu < sorterCpu) sorterCpu = cpu;
-      } else {
-        RunFloor(bare, &cpu);
-        floor = Seconds(start);
-        if (round == 0 || cpu < floorCpu) floorCpu = cpu;
-      }
-      ::sync();
+// One round of a size: a run of the build and one of the floor, each over a
+// fresh store, the one and the other first in turns; the best of each kept.
+// The stores stay until all rounds are done (stores): deleting one would
+// slow down whatever runs next.
+void Round(const Build& build, int messages, const char* policy, int round, std::vector<Store>& stores,
+           Timing& best) {
+  const Store sorted = MakeTree(), bare = MakeTree();
+  FillStores({sorted, bare}, messages);
+  stores.insert(stores.end(), {sorted, bare});
+  ::sync();  // neither run pays for writing back the other's store
+  double sorter = 0, floor = 0, sorterCpu = 0, floorCpu = 0;
+  for (int turn = 0; turn < 2; ++turn) {
+    const auto start = std::chrono::steady_clock::now();
+    if ((turn + round) % 2 == 0) {
+      RunSorter(build, sorted, "C=" + sorted.root + policy, &sorterCpu);
+      sorter = Seconds(start);
+    } else {
+      RunFloor(bare, &floorCpu);
+      floor = Seconds(start);
     }
-    if (round == 0 || sorter < best.sorterSeconds) best.sorterSeconds = sorter;
-    if (round == 0 || floor < best.floorSeconds) best.floorSeconds = floor;
+    ::sync();
   }
-  RemoveStores(stores);
+  const bool first = round == 0;
+  if (first || sorter < best.sorterSeconds) best.sorterSeconds = sorter;
+  if (first || floor < best.floorSeconds) best.floorSeconds = floor;
+  if (first || sorterCpu < best.sorterCpu) best.sorterCpu = sorterCpu;
+  if (first || floorCpu < best.floorCpu) best.floorCpu = floorCpu;
+}
+
+void PrintThroughput(const Build& build, int messages, const char* policy, const Timing& best) {
   std::printf("%-8s %6d messages, case policy %-6s %7.0f msg/s   floor %7.0f msg/s   ratio %5.2f   processor time"
               " ratio %5.2f\n",
               build.label, messages, *policy ? policy + 1 : "mixed", messages / best.sorterSeconds,
-              messages / best.floorSeconds, best.ratio(), sorterCpu / floorCpu);
-  return best;
+              messages / best.floorSeconds, best.ratio(), best.sorterCpu / best.floorCpu);
 }
 
-// Both sizes of a build; returns the larger ratio to the floor.
+// Both sizes of a build, their rounds in turn (kShortRunRounds of 1 000
+// messages, then one of 10 000), so that the machine's state of those
+// minutes weighs on both sizes alike and their ratio is measured together
+// like the others; returns the larger ratio to the floor.
 double ThroughputAtBothSizes(const Build& build, const char* policy, int rounds) {
-  const Timing small = Throughput(build, 1000, policy, rounds * kShortRunRounds);
-  const Timing large = Throughput(build, 10000, policy, rounds);
+  Timing small, large;
+  std::vector<Store> stores;
+  for (int round = 0; round < rounds; ++round) {
+    for (int k = 0; k < kShortRunRounds; ++k) Round(build, 1000, policy, round * kShortRunRounds + k, stores, small);
+    Round(build, 10000, policy, round, stores, large);
+  }
+  RemoveStores(stores);
+  PrintThroughput(build, 1000, policy, small);
+  PrintThroughput(build, 10000, policy, large);
   std::printf("%-8s 10 000 messages took %.2f times as long as 1 000 (the floor %.2f)\n", build.label,
               large.sorterSeconds / small.sorterSeconds, large.floorSeconds / small.floorSeconds);
   return std::max(small.ratio(), large.ratio());
