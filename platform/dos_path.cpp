@@ -246,8 +246,10 @@ int Resolve(CodePage page, std::string_view path, PathNeed need, ResolvedPath& o
   const bool upper = drive->casePolicy == CasePolicy::kUpper;
   const bool fromRoot = !path.empty() && (path[0] == '\\' || path[0] == '/');
   const std::string_view rest = fromRoot ? std::string_view() : HostRestOf(letter);
-  // Each thread's (a resolution never starts another): no allocation of
-  // their own. Split only where a name on the way has to be looked at.
+  // The thread's own (a resolution never starts another), kept from one
+  // resolution to the next: the parts take no allocation, and the spelling
+  // of each directory is remembered. The path is split into its parts only
+  // where a name on the way has to be looked at.
   thread_local SpelledDirectories spelledDirectories;
   thread_local std::vector<Part> parts;
   parts.clear();
@@ -263,7 +265,7 @@ int Resolve(CodePage page, std::string_view path, PathNeed need, ResolvedPath& o
   };
 
   // The exact spelling of the whole path first: one stat when it is right.
-  // Its directory's spelling is the one of the last path in it, mostly.
+  // Its directory's spelling mostly comes from the last path named in it.
   std::size_t lastStart = path.size();
   while (lastStart > 0 && path[lastStart - 1] != '\\' && path[lastStart - 1] != '/') --lastStart;
   const std::string_view lastName = path.substr(lastStart);
