@@ -625,6 +625,25 @@ TEST(NameSpace, ALookupMomentFindsWhatWasMadeBeforeItAndWhatFollowsFindsTheRest)
   EXPECT_TRUE(Dos().Exists("C:\\G1\\M.IDX"));  // made during it, found by the next look
 }
 
+TEST(NameSpace, ADirectorysKeptSpellingFollowsANewDriveMapAndTheCodePage) {
+  // The host spelling of a directory is kept for the next name in it; a new
+  // map must not send that name to the old drive's directory, which is
+  // still there.
+  DosTree first;
+  first.Write("GATES/M.IDX", "");
+  ASSERT_TRUE(Dos().Exists("C:\\GATES\\M.IDX"));
+  DosTree second;
+  second.Write("GATES/N.IDX", "");
+  EXPECT_FALSE(Dos().Exists("C:\\GATES\\M.IDX"));
+  EXPECT_TRUE(Dos().Exists("C:\\GATES\\N.IDX"));
+  // Nor does a directory's kept spelling carry over to the other code page,
+  // where the same bytes stand for other characters: 0x90 is U+00C9 in 850,
+  // a control character in 1252.
+  second.Write("\u00C9/F.TXT", "");
+  EXPECT_TRUE(Dos().Exists("C:\\\x90\\F.TXT"));
+  EXPECT_FALSE(Win32().Exists("C:\\\x90\\F.TXT"));
+}
+
 TEST(NameSpace, ANameTheCacheHeldInTheSpellingAskedForIsToldAtOnceWhenAnotherProcessChangesIt) {
   // A hit in the very spelling asked for is answered before the change
   // events are read: what another process did to the name meanwhile must
