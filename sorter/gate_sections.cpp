@@ -9,15 +9,9 @@
 namespace sorter {
 namespace {
 
-// The canonical form of a line of QEL3.INI as the run time reads a line: of
-// its first 255 characters.
-ShortString CanonicalLine(std::string_view line) {
-  ShortString canonical(line);
-  NormalizeKey(canonical);
-  return canonical;
-}
-
-ShortString NextCanonicalLine(plat::TextFile& ini) { return CanonicalLine(ini.ReadLineView()); }
+// The canonical form of the next line of QEL3.INI as the run time reads a
+// line: of its first 255 characters, which is what a ShortString holds.
+ShortString NextCanonicalLine(plat::TextFile& ini) { return Normalized(ini.ReadLineView()); }
 
 // The first character of a line's canonical form (0 for an empty one): a
 // gate's lookup makes the whole canonical form only of the lines that it
@@ -80,7 +74,7 @@ ShortString FindGateDirectory(const SorterConfig& config, const ShortString& key
     current.clear();
     if (first == '[') dir.clear();
     if (first != 'D' && first != 'G') continue;
-    const ShortString line = CanonicalLine(raw);
+    const ShortString line = Normalized(raw);
     if (line.starts_with("DIR=")) dir = line.substr(4);
     current = line.starts_with("GATENAME=") ? GateNameOf(line) : ShortString();
   }
