@@ -25,6 +25,23 @@ std::uint8_t StoredAttributes(const std::string& hostPath) {
   return static_cast<std::uint8_t>(std::strtoul(text + 2, nullptr, 16) & 0xFF);
 }
 
+// Writes or removes the extended attribute so that it holds stored: 0 or
+// the host's errno. A file system without extended attributes takes nothing
+// and that is no failure.
+int PutStoredAttributes(const std::string& hostPath, std::uint8_t stored) {
+  int rc;
+  if (stored == 0) {
+    rc = Host().removexattr(hostPath.c_str(), kXattrName);
+    if (rc != 0 && errno == ENODATA) rc = 0;
+  } else {
+    char text[16];
+    const int n = std::snprintf(text, sizeof text, "0x%x", static_cast<unsigned>(stored));
+    rc = Host().setxattr(hostPath.c_str(), kXattrName, text, static_cast<std::size_t>(n));
+  }
+  if (rc != 0 && errno != ENOTSUP && errno != EOPNOTSUPP) return errno;
+  return 0;
+}
+
 }  // namespace
 
 std::uint8_t HostAttributes(const std::string& hostPath, std::string_view hostName, const struct stat& st) {
@@ -40,27 +57,42 @@ std::uint8_t HostAttributes(const std::string& hostPath, std::string_view hostNa
 }
 
 int SetHostAttributes(const std::string& hostPath, const struct stat& st, std::uint8_t attributes) {
+  const mode_t oldMode = st.st_mode & 07777;
+  mode_t newMode = oldMode;
   if (!S_ISDIR(st.st_mode)) {
     // Read-only takes every write bit away; clearing it gives the owner's
     // back. The execute bits stay as they are.
-    const mode_t mode = (attributes & kAttrReadOnly) ? (st.st_mode & 07777 & ~mode_t{0222})
-                                                     : (st.st_mode & 07777) | S_IWUSR;
-    if (mode != (st.st_mode & 07777) && Host().chmod(hostPath.c_str(), mode) != 0) return DosErrorFromErrno(errno);
+    newMode = (attributes & kAttrReadOnly) ? (oldMode & ~mode_t{0222}) : (oldMode | S_IWUSR);
   }
   // The extended attribute carries the bits the mode cannot (for a file:
-  // hidden, system, archive; for a directory: read-only too).
+  // hidden, system, archive; for a directory: read-only too), and read-only
+  // beside them as the other layers write it.
   const std::uint8_t stored = attributes & kStoredBits;
   const std::uint8_t beyondMode = S_ISDIR(st.st_mode) ? stored : stored & ~kAttrReadOnly;
-  int rc;
-  if (beyondMode == 0) {
-    rc = Host().removexattr(hostPath.c_str(), kXattrName);
-    if (rc != 0 && errno == ENODATA) rc = 0;
-  } else {
-    char text[16];
-    const int n = std::snprintf(text, sizeof text, "0x%x", static_cast<unsigned>(stored));
-    rc = Host().setxattr(hostPath.c_str(), kXattrName, text, static_cast<std::size_t>(n));
+  const std::uint8_t wanted = beyondMode == 0 ? 0 : stored;
+  const std::uint8_t before = StoredAttributes(hostPath);
+
+  if (wanted != before) {
+    // Linux lets only a writer change a user.* attribute, so a file or
+    // directory without its owner's write bit gets it for the moment of the
+    // change. The mode is the last step, and a step that fails takes back
+    // the ones before it: the file keeps all its old attributes or gets all
+    // the new ones.
+    const bool lend = (oldMode & S_IWUSR) == 0;
+    if (lend && Host().chmod(hostPath.c_str(), oldMode | S_IWUSR) != 0) return DosErrorFromErrno(errno);
+    if (int err = PutStoredAttributes(hostPath, wanted)) {
+      if (lend) Host().chmod(hostPath.c_str(), oldMode);
+      return DosErrorFromErrno(err);
+    }
+    if (Host().chmod(hostPath.c_str(), newMode) != 0) {
+      const int err = errno;
+      PutStoredAttributes(hostPath, before);
+      if (lend) Host().chmod(hostPath.c_str(), oldMode);
+      return DosErrorFromErrno(err);
+    }
+    return kOk;
   }
-  if (rc != 0 && errno != ENOTSUP && errno != EOPNOTSUPP) return DosErrorFromErrno(errno);
+  if (newMode != oldMode && Host().chmod(hostPath.c_str(), newMode) != 0) return DosErrorFromErrno(errno);
   return kOk;
 }
 

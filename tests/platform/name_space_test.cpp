@@ -258,6 +258,70 @@ TEST(NameSpace, AttributesLiveInTheModeAndTheExtendedAttribute) {
   }
 }
 
+// The owner of a file sets and clears every attribute from every other
+// combination, whatever the order of the steps underneath (a user.* extended
+// attribute can be changed only by a writer, and read-only takes the write
+// bits away); a step that fails leaves the file as it was.
+TEST(NameSpace, TheOwnerChangesEveryAttributeInAnyOrderAndAFailureChangesNothing) {
+  DosTree tree;
+  tree.Write("FILE.TXT", "");
+  tree.MakeDir("SUB");
+  constexpr std::uint8_t kBits[] = {plat::kAttrReadOnly, plat::kAttrHidden, plat::kAttrSystem, plat::kAttrArchive};
+  const auto combination = [&](unsigned n) {
+    std::uint8_t a = 0;
+    for (unsigned i = 0; i < 4; ++i)
+      if (n & (1u << i)) a |= kBits[i];
+    return a;
+  };
+  std::uint8_t attributes = 0;
+  ASSERT_EQ(Dos().SetAttributes("C:\\FILE.TXT", plat::kAttrHidden), 0);
+  ASSERT_EQ(Dos().GetAttributes("C:\\FILE.TXT", attributes), 0);
+  const bool keepsAll = attributes == plat::kAttrHidden;  // else only read-only is kept
+  const std::uint8_t kept = keepsAll ? 0xFF : plat::kAttrReadOnly;
+  for (const char* name : {"C:\\FILE.TXT", "C:\\SUB"}) {
+    const std::uint8_t directory = name[3] == 'S' ? plat::kAttrDirectory : 0;
+    const std::uint8_t keptHere = directory != 0 && !keepsAll ? 0 : kept;  // a directory's read-only is stored
+    for (unsigned from = 0; from < 16; ++from)
+      for (unsigned to = 0; to < 16; ++to) {
+        ASSERT_EQ(Dos().SetAttributes(name, combination(from)), 0) << name << " " << from;
+        ASSERT_EQ(Dos().SetAttributes(name, combination(to)), 0) << name << " " << from << " -> " << to;
+        ASSERT_EQ(Dos().GetAttributes(name, attributes), 0);
+        EXPECT_EQ(attributes, (combination(to) & keptHere) | directory) << name << " " << from << " -> " << to;
+      }
+    ASSERT_EQ(Dos().SetAttributes(name, plat::kAttrNormal), 0);
+  }
+
+  // The mode is the last step; when the host refuses it, the extended
+  // attribute changed before it is taken back.
+  const std::string host = tree.Host("FILE.TXT");
+  for (const std::uint8_t wanted : {std::uint8_t(plat::kAttrReadOnly | plat::kAttrSystem),
+                                    std::uint8_t(plat::kAttrHidden)}) {
+    ASSERT_EQ(Dos().SetAttributes("C:\\FILE.TXT", plat::kAttrArchive | plat::kAttrReadOnly), 0);
+    struct stat before {};
+    ASSERT_EQ(::stat(host.c_str(), &before), 0);
+    {
+      static int calls;
+      calls = 0;
+      // The first chmod may lend the owner's write bit; the one that sets
+      // the new mode fails.
+      plat::ScopedHostCall refuse(&plat::HostCalls::chmod, +[](const char* path, mode_t mode) {
+        if (++calls == 2) {
+          errno = EPERM;
+          return -1;
+        }
+        return plat::RealHost().chmod(path, mode);
+      });
+      EXPECT_EQ(Dos().SetAttributes("C:\\FILE.TXT", wanted), plat::kAccessDenied);
+    }
+    ASSERT_EQ(Dos().GetAttributes("C:\\FILE.TXT", attributes), 0);
+    EXPECT_EQ(attributes, (plat::kAttrArchive | plat::kAttrReadOnly) & kept) << int(wanted);
+    struct stat after {};
+    ASSERT_EQ(::stat(host.c_str(), &after), 0);
+    EXPECT_EQ(after.st_mode, before.st_mode) << int(wanted);
+  }
+  ASSERT_EQ(Dos().SetAttributes("C:\\FILE.TXT", plat::kAttrNormal), 0);
+}
+
 TEST(NameSpace, TimeStampsAreDosTimesThatSurviveLaterWritesAndAreNeverTakenForOthers) {
   DosTree tree;
   plat::DosFile file;
