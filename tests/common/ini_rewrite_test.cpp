@@ -141,7 +141,7 @@ struct stat HostStatus(const std::string& hostPath) {
 
 }  // namespace
 
-TEST(IniRewrite, AProtectedFileIsRewrittenWithItsOwnerAndPermissions) {
+TEST(IniRewrite, AProtectedFileIsRewrittenWithItsPermissions) {
   DosTree tree;
   tree.Write("QEL3/QEL3.INI", "[Launch]\r\nWaitInt=5\r\n");
   const std::string host = tree.Host("QEL3/QEL3.INI");
@@ -149,10 +149,6 @@ TEST(IniRewrite, AProtectedFileIsRewrittenWithItsOwnerAndPermissions) {
   SetFileDate("C:\\QEL3\\QEL3.INI", plat::PackDosTime({1997, 3, 1, 10, 0, 0}));
   ASSERT_EQ(plat::Win32().SetAttributes("C:\\QEL3\\QEL3.INI", plat::kAttrReadOnly | plat::kAttrHidden | plat::kAttrSystem),
             0);
-  const bool root = ::geteuid() == 0;
-  if (root) {
-    ASSERT_EQ(::chown(host.c_str(), 1234, 4321), 0);
-  }
   // The launcher keeps the installation directory current and names the file bare.
   InstallDir = "C:\\QEL3";
   ASSERT_EQ(ChangeDir(InstallDir), 0);
@@ -166,16 +162,26 @@ TEST(IniRewrite, AProtectedFileIsRewrittenWithItsOwnerAndPermissions) {
   EXPECT_EQ(attributes, plat::kAttrNormal);
   const struct stat st = HostStatus(host);
   EXPECT_EQ(st.st_mode & 07777, 0640u);  // the read-only attribute gave the owner's write bit back
-  if (root) {
-    EXPECT_EQ(st.st_uid, 1234u);
-    EXPECT_EQ(st.st_gid, 4321u);
-  }
   const std::time_t stamp =
       plat::HostTimeFromDos(static_cast<std::uint32_t>(GetFileDate("C:\\QEL3\\QEL3.INI"))).value();
   EXPECT_GE(stamp, before - 2);  // the time of the write, in two-second steps
   EXPECT_LE(stamp, std::time(nullptr));
   EXPECT_FALSE(TemporaryLeft(tree));
   InstallDir.clear();
+}
+
+TEST(IniRewrite, AFileOfAnotherOwnerKeepsItsOwner) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only root can rewrite a file of another owner and give it back";
+  DosTree tree;
+  tree.Write("QEL3/QEL3.INI", "[Launch]\r\nWaitInt=5\r\n");
+  const std::string host = tree.Host("QEL3/QEL3.INI");
+  ASSERT_EQ(::chown(host.c_str(), 1234, 4321), 0);
+  WriteIniString("Launch", "WaitInt", "7", "C:\\QEL3\\QEL3.INI");
+  EXPECT_EQ(tree.Read("QEL3/QEL3.INI"), "[Launch]\r\nWaitInt=7\r\n");
+  const struct stat st = HostStatus(host);
+  EXPECT_EQ(st.st_uid, 1234u);
+  EXPECT_EQ(st.st_gid, 4321u);
+  EXPECT_FALSE(TemporaryLeft(tree));
 }
 
 TEST(IniRewrite, AFileThatAnotherProgramKeepsFromWritingIsNotReplaced) {

@@ -38,10 +38,6 @@ TEST(Replace, PutsTheNewContentInPlaceWithTheOldFilesIdentity) {
   tree.Write("NEW.$$$", "new\r\n");
   ASSERT_EQ(::chmod(tree.Host("QEL3.INI").c_str(), 0640), 0);
   ASSERT_EQ(Dos().SetAttributes("C:\\QEL3.INI", plat::kAttrHidden), 0);
-  const bool root = ::geteuid() == 0;
-  if (root) {
-    ASSERT_EQ(::chown(tree.Host("QEL3.INI").c_str(), 1234, 4321), 0);
-  }
 
   ASSERT_EQ(Dos().Replace("C:\\NEW.$$$", "C:\\qel3.ini"), plat::kOk);
   EXPECT_EQ(tree.Read("QEL3.INI"), "new\r\n");  // the existing spelling stays
@@ -51,12 +47,19 @@ TEST(Replace, PutsTheNewContentInPlaceWithTheOldFilesIdentity) {
   std::uint8_t attributes = 0;
   ASSERT_EQ(Dos().GetAttributes("C:\\QEL3.INI", attributes), 0);
   EXPECT_EQ(attributes, plat::kAttrHidden);
-  if (root) {
-    struct stat st {};
-    ASSERT_EQ(::stat(tree.Host("QEL3.INI").c_str(), &st), 0);
-    EXPECT_EQ(st.st_uid, 1234u);
-    EXPECT_EQ(st.st_gid, 4321u);
-  }
+}
+
+TEST(Replace, KeepsTheOwnerOfTheFileItReplaces) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only root can give a file to another owner";
+  DosTree tree;
+  tree.Write("QEL3.INI", "old\r\n");
+  tree.Write("NEW.$$$", "new\r\n");
+  ASSERT_EQ(::chown(tree.Host("QEL3.INI").c_str(), 1234, 4321), 0);
+  ASSERT_EQ(Dos().Replace("C:\\NEW.$$$", "C:\\QEL3.INI"), plat::kOk);
+  struct stat st {};
+  ASSERT_EQ(::stat(tree.Host("QEL3.INI").c_str(), &st), 0);
+  EXPECT_EQ(st.st_uid, 1234u);
+  EXPECT_EQ(st.st_gid, 4321u);
 }
 
 TEST(Replace, AMissingTargetMakesItARename) {

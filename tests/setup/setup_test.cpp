@@ -208,9 +208,11 @@ TEST_F(SetupRun, ShowsItsWindowOnARealDesktop) {
   if (!desktop.Available()) GTEST_SKIP() << "no Xvfb or openbox";
   ScopedEnv display("DISPLAY", desktop.Name().c_str()), xcb("QT_QPA_PLATFORM", "xcb");
   PutInstaller("DISK1/INSTL32.EXE");
+  // The window is up only for the two seconds before the start.
+  testing_support::ScreenWatch watch(desktop, "QEL Gateway Installation", "setup_desktop");
+  ASSERT_TRUE(watch.Watching());
   ChildProcess program(SetupProgram(), {}, {.workDir = tree.Host("MEDIUM/DISK1"), .mergeStderr = true});
-  // The window stays up for the two seconds before the start.
-  EXPECT_TRUE(desktop.SaveScreenWhenShown("QEL Gateway Installation", "setup_desktop"));
+  EXPECT_TRUE(watch.SaveHolding(program.Pid()));
   const std::string output = program.ReadAll();
   EXPECT_EQ(program.Wait(), 0) << output;
   EXPECT_TRUE(AwaitStart().has_value()) << output;

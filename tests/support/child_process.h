@@ -32,6 +32,8 @@ class ChildProcess {
   int Wait();
   // Kills the child at once (SIGKILL) and reaps it.
   void Kill();
+  // The child's process id, for a signal of the test's own.
+  pid_t Pid() const { return pid_; }
 
  private:
   pid_t pid_ = -1;

@@ -46,16 +46,41 @@ XDisplay::~XDisplay() {
   server_.reset();
 }
 
-bool XDisplay::SaveScreenWhenShown(const std::string& title, const std::string& name, int timeoutSeconds) const {
-  if (!Available()) return false;
+namespace {
+
+std::string ScreenshotFile(const std::string& name) {
   const std::filesystem::path dir(QEL_SCREENSHOT_DIR);
   std::error_code ec;
   std::filesystem::create_directories(dir, ec);
-  ChildProcess grab(QEL_X_SCREEN_GRAB,
-                    {name_, title, (dir / (name + ".png")).string(), std::to_string(timeoutSeconds)},
+  return (dir / (name + ".png")).string();
+}
+
+}  // namespace
+
+bool XDisplay::SaveScreenWhenShown(const std::string& title, const std::string& name, int timeoutSeconds) const {
+  if (!Available()) return false;
+  ChildProcess grab(QEL_X_SCREEN_GRAB, {name_, title, ScreenshotFile(name), std::to_string(timeoutSeconds)},
                     {.workDir = "", .mergeStderr = true});
   grab.ReadAll();
   return grab.Wait() == 0;
+}
+
+ScreenWatch::ScreenWatch(const XDisplay& display, const std::string& title, const std::string& name,
+                         int timeoutSeconds) {
+  if (!display.Available()) return;
+  grab_ = std::make_unique<ChildProcess>(
+      QEL_X_SCREEN_GRAB,
+      std::vector<std::string>{display.name_, title, ScreenshotFile(name), std::to_string(timeoutSeconds), "--hold"});
+  watching_ = grab_->ReadLine() == "watching";
+}
+
+ScreenWatch::~ScreenWatch() = default;
+
+bool ScreenWatch::SaveHolding(int pid) {
+  if (!watching_) return false;
+  grab_->WriteLine(std::to_string(pid));
+  grab_->ReadAll();
+  return grab_->Wait() == 0;
 }
 
 }  // namespace testing_support

@@ -31,9 +31,36 @@ class XDisplay {
   bool SaveScreenWhenShown(const std::string& title, const std::string& name, int timeoutSeconds = 20) const;
 
  private:
+  friend class ScreenWatch;
   std::unique_ptr<ChildProcess> server_;
   std::unique_ptr<ChildProcess> windowManager_;
   std::string name_;
+};
+
+// The same for a window that is up for a moment only: the watch looks before
+// the program is started, and the program is stopped while the screen is
+// saved, so that neither a slow start of the watch nor a busy machine can let
+// the window come and go unseen.
+//   ScreenWatch watch(desktop, "QEL Gateway Installation", "setup_desktop");
+//   ChildProcess program(...);
+//   EXPECT_TRUE(watch.SaveHolding(program.Pid()));
+class ScreenWatch {
+ public:
+  // Returns once the watch looks; Watching() tells whether it does.
+  ScreenWatch(const XDisplay& display, const std::string& title, const std::string& name, int timeoutSeconds = 20);
+  ~ScreenWatch();
+  ScreenWatch(const ScreenWatch&) = delete;
+  ScreenWatch& operator=(const ScreenWatch&) = delete;
+
+  bool Watching() const { return watching_; }
+  // Waits for the window of the program (its process id), stops the program,
+  // saves the screen and lets it go on; true when the window was shown and is
+  // in the picture.
+  bool SaveHolding(int pid);
+
+ private:
+  std::unique_ptr<ChildProcess> grab_;
+  bool watching_ = false;
 };
 
 }  // namespace testing_support

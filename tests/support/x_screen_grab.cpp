@@ -2,6 +2,11 @@
 // of the X server DISPLAY shows a window titled TITLE, then saves the whole
 // screen. Exit status 0 when the window came up in time; 1 after a timeout
 // (the screen is saved all the same); 2 when nothing could be saved.
+// x_screen_grab DISPLAY TITLE OUT.png TIMEOUT --hold: the same for a window
+// that is up for a moment only. It says "watching" once it looks, so that the
+// program is started after that, then reads the program's process id from
+// its input and stops the program while it saves the screen (its window can
+// not go meanwhile), and lets it go on after.
 // x_screen_grab DISPLAY --window-manager TIMEOUT: waits until a window
 // manager runs there (0) or the time is up (1), so that a program started
 // afterwards has its windows managed from the first.
@@ -12,7 +17,10 @@
 
 #include <xcb/xcb.h>
 
+#include <signal.h>
+
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -65,10 +73,11 @@ bool WindowManagerRuns(xcb_connection_t* connection, xcb_window_t root) {
 
 int main(int argc, char** argv) {
   const bool waitForWindowManager = argc == 4 && std::strcmp(argv[2], "--window-manager") == 0;
-  if (argc != 5 && !waitForWindowManager) return 2;
+  const bool hold = argc == 6 && std::strcmp(argv[5], "--hold") == 0;
+  if (argc != 5 && !waitForWindowManager && !hold) return 2;
   ::setenv("DISPLAY", argv[1], 1);
   ::setenv("QT_QPA_PLATFORM", "xcb", 1);
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(std::atoi(argv[argc - 1]));
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(std::atoi(argv[hold ? 4 : argc - 1]));
   int one = 1;
   QGuiApplication application(one, argv);
   auto* x11 = application.nativeInterface<QNativeInterface::QX11Application>();
@@ -81,11 +90,24 @@ int main(int argc, char** argv) {
   }
   const std::string title = argv[2];
   const QString out = QString::fromLocal8Bit(argv[3]);
+  pid_t program = 0;
+  if (hold) {
+    Shown(connection, root, title);  // the first look is made before the program starts
+    std::printf("watching\n");
+    std::fflush(stdout);
+    if (std::scanf("%d", &program) != 1 || program <= 0) return 2;
+  }
   bool shown = false;
   while (!(shown = Shown(connection, root, title)) && std::chrono::steady_clock::now() < deadline)
     QThread::msleep(50);
   // The frame and the first paint follow the mapping closely.
   if (shown) QThread::msleep(500);
-  if (!application.primaryScreen()->grabWindow(0).save(out, "PNG")) return 2;
+  if (hold && shown) {
+    ::kill(program, SIGSTOP);
+    shown = Shown(connection, root, title);
+  }
+  const bool saved = application.primaryScreen()->grabWindow(0).save(out, "PNG");
+  if (hold) ::kill(program, SIGCONT);
+  if (!saved) return 2;
   return shown ? 0 : 1;
 }
