@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "platform/codepage.h"
@@ -13,6 +14,9 @@ namespace plat {
 // Each entry is cut at 255 characters; characters the code page cannot show
 // appear as "?".
 std::vector<ShortString> EnvironmentEntries(CodePage page);
+
+// Sets a variable of the process's environment (UTF-8), which children inherit.
+void SetEnvironmentValue(const char* name, const std::string& value);
 
 // The value of a host environment variable, or null when it is unset or empty.
 inline const char* NonEmptyEnv(const char* name) {

@@ -3,12 +3,16 @@
 // code page 1252; both convert to the host's UTF-8 at the boundary. Every
 // operation returns 0 or a DOS code (dos_error.h).
 //
-// Divisions of the implementation:
-//   file_services.cpp  opens, creation, deletion, renaming, directories
-//   file_replace.cpp   replacing a file's content in one step
-//   file_attributes.cpp  DOS attributes and the read-only rule
-//   file_find.cpp      wildcards and find first / find next
-//   dos_path.cpp       the name space itself (paths, lookup, current directory)
+// Divisions of the implementation, each a file of the host's own (_posix,
+// _win32) where the hosts differ:
+//   file_services.cpp    what every host does alike: program names, the
+//                        calls that are the name space's own
+//   file_services_*.cpp  opens, creation, deletion, renaming, directories
+//   file_replace_*.cpp   replacing a file's content in one step
+//   file_attributes_*.cpp  DOS attributes and the read-only rule
+//   wildcard.cpp         the wildcard rules of a search
+//   file_find_*.cpp      find first / find next
+//   dos_path_*.cpp       the name space itself (paths, lookup, current directory)
 // New code goes into the division it belongs to.
 //
 // Rules the services keep for every caller:
@@ -187,6 +191,8 @@ const FileServices& Win32();
 // the name (A?.TXT finds A.TXT), "*.*" every name, a trailing "." names
 // without extension; letters compare case-insensitively.
 bool MatchesWildcard(CodePage page, std::string_view pattern, std::string_view name);
+// True for a name that holds "*" or "?".
+bool HasWildcards(std::string_view name);
 
 // True for a name that DOS would run: it ends in .EXE, .COM or .BAT, in any
 // case. Such files get the execute bits.

@@ -2,8 +2,6 @@
 // rule every entry point shares lives in LaunchProgram: a .BAT program is
 // not a host executable, so the command interpreter runs it, given the batch
 // file's DOS path.
-#include <sys/stat.h>
-
 #include "platform/dos_error.h"
 #include "platform/dos_path.h"
 #include "platform/process.h"
@@ -15,7 +13,7 @@ int ResolveWorkDir(const FileServices& fs, const ShortString& workDir, std::stri
   hostWorkDir.clear();
   if (workDir.empty()) return kOk;
   ResolvedPath r;
-  if (ResolveDosPath(fs.codePage(), workDir, PathNeed::kExisting, r) != kOk || !S_ISDIR(r.st.st_mode))
+  if (ResolveDosPath(fs.codePage(), workDir, PathNeed::kExisting, r) != kOk || !r.st.IsDirectory())
     return kPathNotFound;
   hostWorkDir = r.host;
   return kOk;

@@ -14,8 +14,9 @@
 //
 // Divisions of the implementation:
 //   command_line.cpp        splitting and quoting by the Win32 rules
-//   program_lookup.cpp      ResolveProgram and the host PATH
-//   host_spawn.cpp          fork and exec, the report of a failed start
+//   program_lookup.cpp      ResolveProgram
+//   host_spawn_posix.cpp    fork and exec, the report of a failed start, the host PATH
+//   host_spawn_win32.cpp    CreateProcessW, the host PATH
 //   process.cpp             CreateProcess, RunAndWait, WinExec, the .BAT rule
 //   shell_execute.cpp       ShellExecute
 //   command_interpreter.cpp COMSPEC and the layer's own interpreter

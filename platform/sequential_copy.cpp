@@ -1,12 +1,10 @@
 #include "platform/sequential_copy.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <utility>
 
 #include "platform/dos_error.h"
-#include "platform/host_calls.h"
+#include "platform/host_calls_posix.h"
 
 namespace plat {
 namespace {
@@ -15,10 +13,10 @@ namespace {
 // (its read bits already answer to the umask). The open files answer, not
 // their paths: no walk of either path.
 void TakeOverExecuteBits(const DosFile& source, const DosFile& target) {
-  struct stat from {}, to {};
-  if (source.HostStatus(from) != kOk || (from.st_mode & 0111) == 0 || target.HostStatus(to) != kOk) return;
-  const mode_t execute = from.st_mode & ((to.st_mode & 0444) >> 2);
-  if ((execute & ~to.st_mode) != 0) Host().chmod(target.hostPath().c_str(), (to.st_mode & 07777) | execute);
+  FileStatus from, to;
+  if (source.Status(from) != kOk || (from.mode & 0111) == 0 || target.Status(to) != kOk) return;
+  const std::uint32_t execute = from.mode & ((to.mode & 0444) >> 2);
+  if ((execute & ~to.mode) != 0) Host().chmod(target.hostPath().c_str(), to.mode | execute);
 }
 
 }  // namespace

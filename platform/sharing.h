@@ -51,13 +51,14 @@
 
 #include <string_view>
 
+#include "platform/host_handle.h"
 #include "platform/open_mode.h"
 
 namespace plat {
 
-// Takes the sharing locks for an open of fd (opened for reading, and for
+// Takes the sharing locks for an open of handle (opened for reading, and for
 // writing when the mode writes) of the file at hostPath. Returns 0, or 5 when
 // the rules forbid the open or the file system cannot keep them.
-int AcquireSharing(int fd, OpenMode mode, std::string_view hostPath);
+int AcquireSharing(HostHandle handle, OpenMode mode, std::string_view hostPath);
 
 }  // namespace plat

@@ -4,7 +4,7 @@
 #include <unistd.h>
 
 #include "platform/dos_error.h"
-#include "platform/host_calls.h"
+#include "platform/host_calls_posix.h"
 #include "platform/process.h"
 #include "platform/program_launch.h"
 

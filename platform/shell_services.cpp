@@ -13,7 +13,7 @@
 #include "platform/dos_error.h"
 #include "platform/drive_map.h"
 #include "platform/file_services.h"
-#include "platform/host_calls.h"
+#include "platform/host_calls_posix.h"
 #include "platform/io_error.h"
 #include "platform/process.h"
 #include "platform/text_file.h"

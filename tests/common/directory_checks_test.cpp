@@ -5,7 +5,7 @@
 #include <cerrno>
 
 #include "platform/dos_error.h"
-#include "platform/host_calls.h"
+#include "platform/host_calls_posix.h"
 #include "tests/support/disk_fault.h"
 #include "tests/support/dos_tree.h"
 

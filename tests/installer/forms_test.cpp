@@ -19,7 +19,7 @@
 #include "installer/main.h"
 #include "installer/setupvar.h"
 #include "installer/step.h"
-#include "platform/host_calls.h"
+#include "platform/host_calls_posix.h"
 #include "platform/message_pump.h"
 #include "platform/sequential_copy.h"
 #include "platform/qt/qt_application.h"

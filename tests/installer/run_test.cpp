@@ -12,7 +12,7 @@
 #include "installer/setupvar.h"
 #include "installer/step_state.h"
 #include "installer/unattended.h"
-#include "platform/host_calls.h"
+#include "platform/host_calls_posix.h"
 #include "platform/sequential_copy.h"
 #include "tests/installer/installer_fixture.h"
 

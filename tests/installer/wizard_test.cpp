@@ -16,7 +16,7 @@
 #include "common/gui/inpdir.h"
 #include "installer/step.h"
 #include "installer/step_state.h"
-#include "platform/host_calls.h"
+#include "platform/host_calls_posix.h"
 #include "platform/message_box.h"
 #include "tests/support/dos_tree.h"
 #include "tests/support/screenshot.h"

@@ -16,7 +16,7 @@
 #include <thread>
 
 #include "platform/file_services.h"
-#include "platform/host_calls.h"
+#include "platform/host_calls_posix.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 
 #include "platform/dos_error.h"
 #include "platform/file_services.h"
-#include "platform/host_calls.h"
+#include "platform/host_calls_posix.h"
 #include "sorter/gate_sections.h"
 #include "sorter/sorter_config.h"
 #include "tests/sorter/gateway_tree.h"

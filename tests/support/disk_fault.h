@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <sys/types.h>
 
-#include "platform/host_calls.h"
+#include "platform/host_calls_posix.h"
 
 namespace testing_support {
 

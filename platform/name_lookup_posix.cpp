@@ -13,25 +13,10 @@
 #include <vector>
 
 #include "platform/dos_path.h"
-#include "platform/host_calls.h"
+#include "platform/host_file_posix.h"
 
 namespace plat {
 namespace {
-
-// Folds a UTF-8 host name; false when it is not valid UTF-8. asFolded tells
-// whether the name is spelled as its own fold (upper case throughout).
-bool FoldUtf8(std::string_view utf8, std::u32string& folded, bool* asFolded = nullptr) {
-  folded.clear();
-  bool same = true;
-  for (std::size_t i = 0; i < utf8.size();) {
-    char32_t ch = 0;
-    if (!DecodeUtf8(utf8, i, ch)) return false;
-    folded.push_back(UpperCase(ch));
-    same = same && folded.back() == ch;
-  }
-  if (asFolded != nullptr) *asFolded = same;
-  return true;
-}
 
 // How a host name is spelled against its fold: as the fold itself, which
 // nearly every name of a store is, otherwise, or not in UTF-8 at all. folded
@@ -227,7 +212,7 @@ class DirNames {
   // status st receives when it finds the entry (statted); not when it is
   // the name's own spelling and the caller found no entry of it already.
   std::vector<std::string> Candidates(const std::string& dir, CodePage page, std::string_view name,
-                                      bool exactMissing, struct stat& st, bool& statted) const {
+                                      bool exactMissing, FileStatus& st, bool& statted) const {
     std::vector<std::string> candidates;
     if (!unfolded_.empty())
       if (auto it = unfolded_.find(FoldName(page, name)); it != unfolded_.end()) candidates = it->second;
@@ -237,7 +222,7 @@ class DirNames {
     if (complete_) {
       there = folded_.Contains(SpellingHash(folded));
     } else if (!exactMissing || folded != ToUtf8(page, name)) {
-      there = statted = Host().stat(JoinHostPath(dir, folded).c_str(), &st) == 0;
+      there = statted = StatPath(JoinHostPath(dir, folded).c_str(), st) == 0;
     }
     if (there) candidates.push_back(std::move(folded));
     return candidates;
@@ -306,12 +291,12 @@ class NameCache {
 
   // Looks for a name of dir whose spelling differs from the name's own,
   // which the caller looked for and did not find.
-  bool Find(const std::string& dir, const struct stat* dirStat, CodePage page, std::string_view name,
+  bool Find(const std::string& dir, const FileStatus* dirStat, CodePage page, std::string_view name,
             std::string& hostName) {
-    struct stat st {};
+    FileStatus st;
     if (dirStat != nullptr) st = *dirStat;
-    else if (Host().stat(dir.c_str(), &st) != 0) return false;
-    if (!S_ISDIR(st.st_mode)) return false;
+    else if (StatPath(dir.c_str(), st) != 0) return false;
+    if (!st.IsDirectory()) return false;
     bool statted = false;
     if (const DirNames* names = CachedNames(dir))
       return PickCandidate(names->Candidates(dir, page, name, true, st, statted), page, ToUtf8(page, name), hostName);
@@ -322,7 +307,7 @@ class NameCache {
   }
 
   KnownName Known(const std::string& dir, CodePage page, std::string_view name, std::string& hostName,
-                  struct stat& st, bool& statted) {
+                  FileStatus& st, bool& statted) {
     statted = false;
     // Events never add a path, so a path not kept needs no read of them.
     if (fd_ < 0) return KnownName::kUnknown;
@@ -511,69 +496,19 @@ NameCache& Cache() {
   return cache;
 }
 
-struct Moments {
-  int depth = 0;
-  unsigned current = 0;  // while depth > 0
-  unsigned last = 0;
-};
-
-Moments& TheMoments() {
-  static Moments moments;
-  return moments;
-}
-
 }  // namespace
 
-bool IsHoldableName(std::string_view bytes) {
-  // Looked at for every lookup: a table, not a search of the characters.
-  static constexpr std::array<bool, 256> kHoldable = [] {
-    std::array<bool, 256> holdable{};
-    for (int c = 32; c < 256; ++c) holdable[c] = std::string_view("\\/:*?\"<>|").find(static_cast<char>(c)) == std::string_view::npos;
-    return holdable;
-  }();
-  return std::all_of(bytes.begin(), bytes.end(), [](char c) { return kHoldable[static_cast<std::uint8_t>(c)]; });
-}
-
-bool ShownName(CodePage page, std::string_view hostName, std::string& bytes) {
-  return FromUtf8(page, hostName, bytes) && IsHoldableName(bytes);
-}
-
-std::u32string FoldName(std::string_view utf8) {
-  std::u32string folded;
-  FoldUtf8(utf8, folded);
-  return folded;
-}
-
-std::u32string FoldName(CodePage page, std::string_view bytes) {
-  std::u32string folded;
-  folded.reserve(bytes.size());
-  for (char c : bytes) folded.push_back(UpperCase(ToUnicode(page, static_cast<std::uint8_t>(c))));
-  return folded;
-}
-
-bool LookupName(const std::string& hostDir, const struct stat* dirStat, CodePage page, std::string_view name,
+bool LookupName(const std::string& hostDir, const FileStatus* dirStat, CodePage page, std::string_view name,
                 std::string& hostName) {
   return Cache().Find(hostDir, dirStat, page, name, hostName);
 }
 
 KnownName LookupKnownName(const std::string& hostDir, CodePage page, std::string_view name, std::string& hostName,
-                          struct stat& st, bool& statted) {
+                          FileStatus& st, bool& statted) {
   statted = false;
   if (!IsHoldableName(name)) return KnownName::kUnknown;  // only its own spelling reaches it
   return Cache().Known(hostDir, page, name, hostName, st, statted);
 }
-
-LookupMoment::LookupMoment() {
-  Moments& m = TheMoments();
-  if (m.depth++ == 0) m.current = ++m.last;
-}
-
-LookupMoment::~LookupMoment() {
-  Moments& m = TheMoments();
-  if (--m.depth == 0) m.current = 0;
-}
-
-unsigned CurrentLookupMoment() { return TheMoments().current; }
 
 void ResetNameCache() { Cache().Reset(); }
 

@@ -1,4 +1,4 @@
-#include "platform/host_calls.h"
+#include "platform/host_calls_posix.h"
 
 #include <sys/inotify.h>
 #include <sys/stat.h>

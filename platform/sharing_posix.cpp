@@ -8,81 +8,19 @@
 #include <cstring>
 #include <set>
 
-#include "platform/clock.h"
 #include "platform/dos_error.h"
-#include "platform/host_calls.h"
+#include "platform/host_calls_posix.h"
+#include "platform/sharing_marks.h"
 
 namespace plat {
 namespace {
-
-// The mark bytes of a file lie far beyond any real file size. The byte before
-// them is the guard that earlier builds took; it is left alone.
-constexpr off_t kLockBase = static_cast<off_t>(0x7FFFFFFFFFFFFF00LL);
-// After it: "has read", "has write", "denies read", "denies write".
-constexpr off_t kHasReadByte = kLockBase + 1;
-constexpr int kMarkBytes = 4;
-
-// Two opens that take their marks at the same moment both see the other and
-// both step back; each tries again after a pause of its own, for at most
-// this many rounds, so that one of them gets the file.
-constexpr int kRaceRounds = 16;
-
-// The marks of an open as a set of the mark bytes: bit i stands for the
-// byte kHasReadByte + i.
-using MarkSet = unsigned;
-constexpr MarkSet kHasRead = 1U << 0;
-constexpr MarkSet kHasWrite = 1U << 1;
-constexpr MarkSet kDeniesRead = 1U << 2;
-constexpr MarkSet kDeniesWrite = 1U << 3;
-
-// The marks an open holds, and the marks of others that forbid it.
-struct Marks {
-  MarkSet held;
-  MarkSet forbidding;
-};
-
-Marks MarksOf(OpenMode mode) {
-  const Sharing sharing = mode.sharing();
-  const bool deniesRead = sharing == Sharing::kDenyAll || sharing == Sharing::kDenyRead;
-  const bool deniesWrite = sharing == Sharing::kDenyAll || sharing == Sharing::kDenyWrite;
-  auto set = [](bool reads, bool writes, bool deniesReading, bool deniesWriting) {
-    return (reads ? kHasRead : 0) | (writes ? kHasWrite : 0) | (deniesReading ? kDeniesRead : 0) |
-           (deniesWriting ? kDeniesWrite : 0);
-  };
-  return Marks{set(mode.reads(), mode.writes(), deniesRead, deniesWrite),
-               set(deniesRead, deniesWrite, mode.reads(), mode.writes())};
-}
-
-// A lock on bytes conflicts exactly when one of its bytes does, so a set of
-// marks is tested, taken and given back as its runs of adjacent bytes: one
-// host call a run instead of one a byte, with the same bytes and lock types
-// on the file as marks taken one by one (programs of earlier builds keep
-// meeting them). At most two runs: four bytes with a gap.
-struct MarkRun {
-  off_t start;
-  off_t length;
-};
-
-int RunsOf(MarkSet marks, MarkRun (&runs)[2]) {
-  int count = 0;
-  for (int bit = 0; bit < kMarkBytes;) {
-    if ((marks & (1U << bit)) == 0) {
-      ++bit;
-      continue;
-    }
-    const int first = bit;
-    while (bit < kMarkBytes && (marks & (1U << bit)) != 0) ++bit;
-    runs[count++] = MarkRun{kHasReadByte + first, bit - first};
-  }
-  return count;
-}
 
 struct flock RangeLock(short type, const MarkRun& run) {
   struct flock lock {};
   lock.l_type = type;
   lock.l_whence = SEEK_SET;
-  lock.l_start = run.start;
-  lock.l_len = run.length;
+  lock.l_start = static_cast<off_t>(run.start);
+  lock.l_len = static_cast<off_t>(run.length);
   return lock;
 }
 
@@ -128,17 +66,6 @@ Seen Take(int fd, MarkSet marks) {
   return Seen::kFree;
 }
 
-// A pause of 1 to 2^round milliseconds (at most 16), different in every
-// process, so that two opens that stepped back do not meet again.
-void PauseBeforeRound(int round, int fd) {
-  static std::uint32_t state = GetClock().TickMs() * 2654435761U ^ static_cast<std::uint32_t>(fd);
-  state ^= state << 13;
-  state ^= state >> 17;
-  state ^= state << 5;
-  const std::uint32_t span = 1U << (round < 4 ? round : 4);
-  GetClock().Sleep(1 + state % span);
-}
-
 // A file system that keeps no locks cannot keep the rules; the open is
 // refused rather than made unshared, and the administrator is told once for
 // each file system.
@@ -180,13 +107,14 @@ int AcquireCarefully(int fd, const Marks& marks, std::string_view hostPath) {
     // whichever of two takes its marks last sees the other's.
     if (const int e = TakeAndLook(fd, marks, hostPath); e >= 0) return e;
     if (round + 1 == kRaceRounds) return kAccessDenied;
-    PauseBeforeRound(round, fd);
+    PauseBeforeRound(round, static_cast<std::uintptr_t>(fd));
   }
 }
 
 }  // namespace
 
-int AcquireSharing(int fd, OpenMode mode, std::string_view hostPath) {
+int AcquireSharing(HostHandle handle, OpenMode mode, std::string_view hostPath) {
+  const int fd = static_cast<int>(handle);
   const Marks marks = MarksOf(mode);
   // Most opens meet nobody: their marks taken and the others' looked for
   // once is all the careful way would have done for them too.

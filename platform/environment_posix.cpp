@@ -2,7 +2,7 @@
 
 #include <unistd.h>
 
-#include "platform/dos_path.h"
+#include "platform/codepage.h"
 
 namespace plat {
 
@@ -12,5 +12,7 @@ std::vector<ShortString> EnvironmentEntries(CodePage page) {
     entries.emplace_back(HostNameToCodePage(page, *entry));
   return entries;
 }
+
+void SetEnvironmentValue(const char* name, const std::string& value) { ::setenv(name, value.c_str(), 1); }
 
 }  // namespace plat

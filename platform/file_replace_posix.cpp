@@ -10,9 +10,8 @@
 #include "platform/dos_error.h"
 #include "platform/dos_path.h"
 #include "platform/file_services.h"
-#include "platform/host_attributes.h"
-#include "platform/host_calls.h"
-#include "platform/host_file.h"
+#include "platform/host_attributes_posix.h"
+#include "platform/host_file_posix.h"
 #include "platform/sharing.h"
 
 namespace plat {
@@ -25,8 +24,6 @@ constexpr OpenMode kHeldForReplace(Access::kReadWrite, Sharing::kDenyWrite);
 constexpr int kReplacementNames = 100;
 // An open that met another program's replacement is made again this often.
 constexpr int kReopenLimit = 100;
-
-bool SameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
 
 // The file a link names, where a replacement must go: a rename over the link
 // would put a file in its place.
@@ -49,13 +46,13 @@ std::string HostDirectoryOf(const std::string& hostFile) {
 // Gives the replacement (fd, at hostPath) the owner, permissions and DOS
 // attributes of the file it replaces (old, at oldHostPath), and the execute
 // bits where the name asks for them, as a file emptied under it gets them.
-int TakeOverIdentity(int fd, const std::string& hostPath, const std::string& oldHostPath, const struct stat& old) {
+int TakeOverIdentity(int fd, const std::string& hostPath, const std::string& oldHostPath, const FileStatus& old) {
   // Only root may give a file away; anyone else's replacement stays theirs.
-  if (Host().fchown(fd, old.st_uid, old.st_gid) != 0 && errno != EPERM) return HostError(errno);
-  const mode_t mode = (old.st_mode & 07777) | (IsProgramName(oldHostPath) ? 0111 & ~Umask() : 0);
+  if (Host().fchown(fd, old.owner, old.group) != 0 && errno != EPERM) return HostError(errno);
+  const mode_t mode = old.mode | (IsProgramName(oldHostPath) ? 0111 & ~Umask() : 0);
   if (Host().fchmod(fd, mode) != 0) return HostError(errno);
-  struct stat now {};
-  if (Host().fstat(fd, &now) != 0) return HostError(errno);
+  FileStatus now;
+  if (StatOpenFile(fd, now) != 0) return HostError(errno);
   const std::string oldName = oldHostPath.substr(oldHostPath.rfind('/') + 1);
   return SetHostAttributes(hostPath, now, HostAttributes(oldHostPath, oldName, old));
 }
@@ -70,7 +67,7 @@ void SyncDirectory(const std::string& hostFile) {
 // Renames the complete replacement (fd, at hostFrom) over hostTarget, which
 // the caller holds against writers (old: its status; null when there is no
 // file to replace).
-int RenameOver(int fd, const std::string& hostFrom, const struct stat* old, const std::string& hostTarget) {
+int RenameOver(int fd, const std::string& hostFrom, const FileStatus* old, const std::string& hostTarget) {
   if (old != nullptr)
     if (int e = TakeOverIdentity(fd, hostFrom, hostTarget, *old)) return e;
   if (Host().fsync(fd) != 0) return HostError(errno, IoDirection::kWrite);
@@ -85,7 +82,7 @@ int RenameOver(int fd, const std::string& hostFrom, const struct stat* old, cons
 // begin to deny it meanwhile.
 int ReplaceResolved(int fd, const std::string& hostFrom, const ResolvedPath& target) {
   if (target.drive->readOnly) return kAccessDenied;
-  if (target.exists && (!S_ISREG(target.st.st_mode) || IsReadOnlyFile(target.st))) return kAccessDenied;
+  if (target.exists && (!target.st.IsFile() || target.st.IsReadOnlyFile())) return kAccessDenied;
   std::string hostTarget;
   if (int e = FollowLink(target.host, hostTarget)) return e;
   const HostFd old(target.exists ? Host().open(hostTarget.c_str(), O_RDWR, 0) : -1);
@@ -93,8 +90,8 @@ int ReplaceResolved(int fd, const std::string& hostFrom, const ResolvedPath& tar
   if (old.get() < 0) return HostError(errno);
   if (AcquireSharing(old.get(), OpenMode(Access::kWrite, Sharing::kDenyNone), hostTarget) != kOk)
     return kAccessDenied;
-  struct stat st {};
-  if (Host().fstat(old.get(), &st) != 0) return HostError(errno);
+  FileStatus st;
+  if (StatOpenFile(old.get(), st) != 0) return HostError(errno);
   return RenameOver(fd, hostFrom, &st, hostTarget);
 }
 
@@ -113,11 +110,12 @@ int TakeReplacementName(const std::string& hostPath, mode_t mode, int& error) {
     error = errno;
     return -1;
   }
-  struct stat st {}, named {};
+  FileStatus st;
+  struct stat named {};
   // Held by nobody else, and still under the name: another program cannot
   // take it over now, nor rename it away.
   if (ShareOrClose(fd, OpenMode(Access::kReadWrite, Sharing::kDenyAll), hostPath, st) != kOk) return -1;
-  if (st.st_nlink != 1 || Host().lstat(hostPath.c_str(), &named) != 0 || !SameFile(st, named) ||
+  if (st.links != 1 || Host().lstat(hostPath.c_str(), &named) != 0 || !SameFile(st, StatusOf(named)) ||
       (leftOver && (Host().ftruncate(fd, 0) != 0 || Host().fchmod(fd, mode & ~Umask()) != 0))) {
     Host().close(fd);
     return -1;
@@ -132,7 +130,7 @@ int FileServices::Replace(const ShortString& from, const ShortString& to) const 
   if (int e = ResolveDosPath(page_, from, PathNeed::kExisting, source)) return e;
   ResolvedPath target;
   if (int e = ResolveDosPath(page_, to, PathNeed::kParentExists, target)) return e;
-  if (source.drive->readOnly || !S_ISREG(source.st.st_mode) || IsReadOnlyFile(source.st)) return kAccessDenied;
+  if (source.drive->readOnly || !source.st.IsFile() || source.st.IsReadOnlyFile()) return kAccessDenied;
   const HostFd replacement(Host().open(source.host.c_str(), O_RDONLY, 0));
   if (replacement.get() < 0) return HostError(errno);
   return ReplaceResolved(replacement.get(), source.host, target);
@@ -142,20 +140,20 @@ int FileServices::Replace(DosFile& replacement, const ShortString& to) const {
   if (!replacement.IsOpen()) return kInvalidHandle;
   ResolvedPath target;
   if (int e = ResolveDosPath(page_, to, PathNeed::kParentExists, target)) return e;
-  return ReplaceResolved(replacement.fd_, replacement.hostPath(), target);
+  return ReplaceResolved(static_cast<int>(replacement.handle_), replacement.hostPath(), target);
 }
 
 int FileServices::Replace(DosFile& replacement, DosFile& held) const {
   if (!replacement.IsOpen() || !held.IsOpen()) return kInvalidHandle;
   std::string hostTarget;
   if (int e = FollowLink(held.hostPath(), hostTarget)) return e;
-  struct stat old {}, named {};
-  if (Host().fstat(held.fd_, &old) != 0) return HostError(errno);
+  FileStatus old, named;
+  if (StatOpenFile(static_cast<int>(held.handle_), old) != 0) return HostError(errno);
   // The hold keeps the rules' writers away, not a program outside them that
   // renamed the file meanwhile.
-  if (Host().stat(hostTarget.c_str(), &named) != 0 || !SameFile(old, named) || IsReadOnlyFile(old))
+  if (StatPath(hostTarget.c_str(), named) != 0 || !SameFile(old, named) || old.IsReadOnlyFile())
     return kAccessDenied;
-  return RenameOver(replacement.fd_, replacement.hostPath(), &old, hostTarget);
+  return RenameOver(static_cast<int>(replacement.handle_), replacement.hostPath(), &old, hostTarget);
 }
 
 int FileServices::OpenToReplace(const ShortString& path, DosFile& file) const {
@@ -163,17 +161,17 @@ int FileServices::OpenToReplace(const ShortString& path, DosFile& file) const {
     if (file.IsOpen()) file.Close();
     ResolvedPath r;
     if (int e = ResolveDosPath(page_, path, PathNeed::kOpening, r)) return e;
-    if (!S_ISREG(r.st.st_mode) || r.drive->readOnly) return kAccessDenied;
+    if (!r.st.IsFile() || r.drive->readOnly) return kAccessDenied;
     // Read access is all the hold needs on the host: the read-only attribute
     // is the caller's to clear before the replacement.
     const int fd = Host().open(r.host.c_str(), O_RDONLY, 0);
     if (fd < 0) return HostError(errno);
-    struct stat st {}, named {};
+    FileStatus st, named;
     if (int e = ShareOrClose(fd, kHeldForReplace, r.host, st)) return e;
     file.Adopt(fd, OpenMode(Access::kRead, Sharing::kDenyWrite), r.host);
     // A rewrite that was done between the lookup and the hold has put
     // another file under the name: that one is the file to hold.
-    if (Host().stat(r.host.c_str(), &named) == 0 && SameFile(st, named)) return kOk;
+    if (StatPath(r.host.c_str(), named) == 0 && SameFile(st, named)) return kOk;
   }
   file.Close();
   return kAccessDenied;

@@ -7,8 +7,8 @@
 #include "platform/dos_error.h"
 #include "platform/dos_path.h"
 #include "platform/file_services.h"
-#include "platform/host_attributes.h"
-#include "platform/host_calls.h"
+#include "platform/host_attributes_posix.h"
+#include "platform/host_file_posix.h"
 
 namespace plat {
 namespace {
@@ -44,22 +44,22 @@ int PutStoredAttributes(const std::string& hostPath, std::uint8_t stored) {
 
 }  // namespace
 
-std::uint8_t HostAttributes(const std::string& hostPath, std::string_view hostName, const struct stat& st) {
+std::uint8_t HostAttributes(const std::string& hostPath, std::string_view hostName, const FileStatus& st) {
   const std::uint8_t stored = StoredAttributes(hostPath);
   std::uint8_t attributes = stored & (kAttrHidden | kAttrSystem | kAttrArchive);
-  if (S_ISDIR(st.st_mode)) {
+  if (st.IsDirectory()) {
     attributes |= kAttrDirectory | (stored & kAttrReadOnly);
-  } else if ((st.st_mode & S_IWUSR) == 0) {
+  } else if (st.readOnly) {
     attributes |= kAttrReadOnly;
   }
   if (hostName.starts_with('.') && hostName != "." && hostName != "..") attributes |= kAttrHidden;
   return attributes;
 }
 
-int SetHostAttributes(const std::string& hostPath, const struct stat& st, std::uint8_t attributes) {
-  const mode_t oldMode = st.st_mode & 07777;
+int SetHostAttributes(const std::string& hostPath, const FileStatus& st, std::uint8_t attributes) {
+  const mode_t oldMode = st.mode;
   mode_t newMode = oldMode;
-  if (!S_ISDIR(st.st_mode)) {
+  if (!st.IsDirectory()) {
     // Read-only takes every write bit away; clearing it gives the owner's
     // back. The execute bits stay as they are.
     newMode = (attributes & kAttrReadOnly) ? (oldMode & ~mode_t{0222}) : (oldMode | S_IWUSR);
@@ -68,7 +68,7 @@ int SetHostAttributes(const std::string& hostPath, const struct stat& st, std::u
   // hidden, system, archive; for a directory: read-only too), and read-only
   // beside them as the other layers write it.
   const std::uint8_t stored = attributes & kStoredBits;
-  const std::uint8_t beyondMode = S_ISDIR(st.st_mode) ? stored : stored & ~kAttrReadOnly;
+  const std::uint8_t beyondMode = st.IsDirectory() ? stored : stored & ~kAttrReadOnly;
   const std::uint8_t wanted = beyondMode == 0 ? 0 : stored;
   const std::uint8_t before = StoredAttributes(hostPath);
 
@@ -79,20 +79,20 @@ int SetHostAttributes(const std::string& hostPath, const struct stat& st, std::u
     // the ones before it: the file keeps all its old attributes or gets all
     // the new ones.
     const bool lend = (oldMode & S_IWUSR) == 0;
-    if (lend && Host().chmod(hostPath.c_str(), oldMode | S_IWUSR) != 0) return DosErrorFromErrno(errno);
+    if (lend && Host().chmod(hostPath.c_str(), oldMode | S_IWUSR) != 0) return DosErrorFromHost(errno);
     if (int err = PutStoredAttributes(hostPath, wanted)) {
       if (lend) Host().chmod(hostPath.c_str(), oldMode);
-      return DosErrorFromErrno(err);
+      return DosErrorFromHost(err);
     }
     if (Host().chmod(hostPath.c_str(), newMode) != 0) {
       const int err = errno;
       PutStoredAttributes(hostPath, before);
       if (lend) Host().chmod(hostPath.c_str(), oldMode);
-      return DosErrorFromErrno(err);
+      return DosErrorFromHost(err);
     }
     return kOk;
   }
-  if (newMode != oldMode && Host().chmod(hostPath.c_str(), newMode) != 0) return DosErrorFromErrno(errno);
+  if (newMode != oldMode && Host().chmod(hostPath.c_str(), newMode) != 0) return DosErrorFromHost(errno);
   return kOk;
 }
 

@@ -6,16 +6,16 @@
 // system or archive is a silent no-op.
 #pragma once
 
-#include <sys/stat.h>
-
 #include <cstdint>
 #include <string>
 #include <string_view>
 
+#include "platform/file_status.h"
+
 namespace plat {
 
-std::uint8_t HostAttributes(const std::string& hostPath, std::string_view hostName, const struct stat& st);
+std::uint8_t HostAttributes(const std::string& hostPath, std::string_view hostName, const FileStatus& st);
 // Returns 0 or the DOS code of the failing host call.
-int SetHostAttributes(const std::string& hostPath, const struct stat& st, std::uint8_t attributes);
+int SetHostAttributes(const std::string& hostPath, const FileStatus& st, std::uint8_t attributes);
 
 }  // namespace plat

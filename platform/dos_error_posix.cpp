@@ -4,7 +4,8 @@
 
 namespace plat {
 
-int DosErrorFromErrno(int error, IoDirection direction) {
+int DosErrorFromHost(unsigned long hostError, IoDirection direction) {
+  const int error = static_cast<int>(hostError);
   switch (error) {
     case 0: return kOk;
     case ENOENT: return kFileNotFound;

@@ -6,47 +6,11 @@
 #include "platform/dos_path.h"
 #include "platform/dos_time.h"
 #include "platform/file_services.h"
-#include "platform/host_attributes.h"
-#include "platform/host_calls.h"
+#include "platform/host_attributes_posix.h"
+#include "platform/host_file_posix.h"
 #include "platform/name_lookup.h"
 
 namespace plat {
-namespace {
-
-// "*" any run; "?" one character, or none where the name has a dot or has
-// ended: a run of "?" there is passed over, so that A?.TXT finds A.TXT, and
-// no "?" takes the dot itself. p and n are upper-cased already.
-bool Glob(std::string_view p, std::string_view n) {
-  std::size_t pi = 0, ni = 0, starP = std::string_view::npos, starN = 0;
-  while (ni < n.size()) {
-    if (pi < p.size() && p[pi] == '?' && n[ni] == '.') {
-      while (pi < p.size() && p[pi] == '?') ++pi;
-    } else if (pi < p.size() && (p[pi] == '?' || p[pi] == n[ni])) {
-      ++pi;
-      ++ni;
-    } else if (pi < p.size() && p[pi] == '*') {
-      starP = pi++;
-      starN = ni;
-    } else if (starP != std::string_view::npos) {
-      pi = starP + 1;
-      ni = ++starN;
-    } else {
-      return false;
-    }
-  }
-  while (pi < p.size() && (p[pi] == '*' || p[pi] == '?')) ++pi;
-  return pi == p.size();
-}
-
-std::string Upper(CodePage page, std::string_view text) {
-  std::string u(text);
-  for (char& c : u) c = static_cast<char>(UpperCase(page, static_cast<std::uint8_t>(c)));
-  return u;
-}
-
-bool HasWildcards(std::string_view name) { return name.find_first_of("*?") != std::string_view::npos; }
-
-}  // namespace
 
 struct HostListing {
   DIR* dir;
@@ -55,18 +19,6 @@ struct HostListing {
 void HostListingCloser::operator()(HostListing* listing) const {
   Host().closedir(listing->dir);
   delete listing;
-}
-
-bool MatchesWildcard(CodePage page, std::string_view pattern, std::string_view name) {
-  if (pattern == "*" || pattern == "*.*") return true;
-  const std::string p = Upper(page, pattern);
-  const std::string n = Upper(page, name);
-  const bool nameHasDot = n.find('.') != std::string::npos;
-  if (p.size() >= 2 && p.ends_with(".*"))
-    return Glob(p, n) || (!nameHasDot && Glob(std::string_view(p).substr(0, p.size() - 2), n));
-  if (p.ends_with('.') && p.find_first_not_of('.') != std::string::npos)
-    return !nameHasDot && Glob(std::string_view(p).substr(0, p.size() - 1), n);
-  return Glob(p, n);
 }
 
 int FileServices::FindFirst(const ShortString& pattern, std::uint8_t attributeMask, FindState& search) const {
@@ -86,7 +38,7 @@ int FileServices::FindFirst(const ShortString& pattern, std::uint8_t attributeMa
 
   ResolvedPath r;
   if (int e = ResolveDosPath(page_, dir, PathNeed::kExisting, r)) return e == kFileNotFound ? kPathNotFound : e;
-  if (!S_ISDIR(r.st.st_mode)) return kPathNotFound;
+  if (!r.st.IsDirectory()) return kPathNotFound;
   search.hostDir = r.host;
   search.atRoot = r.isRoot;
   if (name.empty()) return kFileNotFound;
@@ -103,7 +55,7 @@ int FileServices::FindFirst(const ShortString& pattern, std::uint8_t attributeMa
         if (MatchesWildcard(page_, name, dot)) search.first.emplace_back(dot);
     }
     DIR* d = Host().opendir(r.host.c_str());
-    if (d == nullptr) return DosErrorFromErrno(errno);
+    if (d == nullptr) return DosErrorFromHost(errno);
     search.listing.reset(new HostListing{d});
     search.pattern = name;
   }
@@ -142,8 +94,8 @@ int FileServices::FindNext(FindState& search) const {
   while (NextCandidate(page_, search, hostName)) {
     const bool dotEntry = hostName == "." || hostName == "..";
     const std::string hostPath = dotEntry ? search.hostDir : JoinHostPath(search.hostDir, hostName);
-    struct stat st {};
-    if (Host().stat(hostPath.c_str(), &st) != 0) continue;  // gone since the search began
+    FileStatus st;
+    if (StatPath(hostPath.c_str(), st) != 0) continue;  // gone since the search began
     if (!IsFileOrDirectory(st)) continue;
     const std::uint8_t attributes = dotEntry ? kAttrDirectory : HostAttributes(hostPath, hostName, st);
     const std::uint8_t special = attributes & (kAttrHidden | kAttrSystem | kAttrDirectory | kAttrVolume);
@@ -152,8 +104,8 @@ int FileServices::FindNext(FindState& search) const {
     if (!ShownName(page_, hostName, bytes)) continue;
     search.found.name = ShortString(bytes);
     search.found.attributes = attributes;
-    search.found.time = DosTimeFromHost(st.st_mtim.tv_sec);
-    search.found.size = st.st_size;
+    search.found.time = DosTimeFromHost(st.modified);
+    search.found.size = st.size;
     return kOk;
   }
   return kNoMoreFiles;

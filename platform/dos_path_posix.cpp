@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/dos_error.h"
-#include "platform/host_calls.h"
+#include "platform/host_file_posix.h"
 #include "platform/name_lookup.h"
 
 namespace plat {
@@ -116,7 +116,7 @@ bool MayBeMissing(PathNeed need) { return need == PathNeed::kParentExists || nee
 
 int ErrnoToResolveError(int err) {
   if (err == ENOENT || err == ENOTDIR) return kPathNotFound;
-  return DosErrorFromErrno(err);
+  return DosErrorFromHost(err);
 }
 
 }  // namespace
@@ -126,22 +126,6 @@ std::string JoinHostPath(const std::string& dir, std::string_view name) {
   if (path.empty() || path.back() != '/') path.push_back('/');
   path.append(name);
   return path;
-}
-
-std::string HostNameToCodePage(CodePage page, std::string_view utf8) {
-  std::string out;
-  out.reserve(utf8.size());
-  for (std::size_t i = 0; i < utf8.size();) {
-    char32_t ch = 0;
-    std::uint8_t b = '?';
-    if (!DecodeUtf8(utf8, i, ch)) {
-      ++i;
-    } else if (!FromUnicode(page, ch, b)) {
-      b = '?';
-    }
-    out.push_back(static_cast<char>(b));
-  }
-  return out;
 }
 
 char CurrentDrive() {
@@ -280,7 +264,7 @@ int Resolve(CodePage page, std::string_view path, PathNeed need, ResolvedPath& o
       out.host = drive->hostRoot;
       out.hostParent = drive->hostRoot;
       if (spellOnly) return kOk;
-      if (Host().stat(out.host.c_str(), &out.st) != 0) return ErrnoToResolveError(errno);
+      if (StatPath(out.host.c_str(), out.st) != 0) return ErrnoToResolveError(errno);
       out.exists = true;
       return kOk;
     }
@@ -321,8 +305,8 @@ int Resolve(CodePage page, std::string_view path, PathNeed need, ResolvedPath& o
     return kOk;
   };
   if (cacheable && need != PathNeed::kOpening && askCache() == KnownName::kMissing) return missing();
-  if (statted || Host().stat(host.c_str(), &out.st) == 0) return present();
-  if (errno != ENOENT && errno != ENOTDIR) return DosErrorFromErrno(errno);
+  if (statted || StatPath(host.c_str(), out.st) == 0) return present();
+  if (errno != ENOENT && errno != ENOTDIR) return DosErrorFromHost(errno);
   // Under the upper policy the spelling asked for is the only one there is:
   // the stats below would only tell which component is missing.
   if (upper && need == PathNeed::kPresence) return kFileNotFound;
@@ -330,18 +314,18 @@ int Resolve(CodePage page, std::string_view path, PathNeed need, ResolvedPath& o
   if (cacheable && need == PathNeed::kOpening) {
     const KnownName known = askCache();
     if (known == KnownName::kMissing) return missing();
-    if (known == KnownName::kFound && (statted || Host().stat(host.c_str(), &out.st) == 0)) return present();
+    if (known == KnownName::kFound && (statted || StatPath(host.c_str(), out.st) == 0)) return present();
   }
   host = JoinHostPath(parent, spelled(last));
 
   // Most misses are of the last name only: its directory is spelled right.
-  struct stat parentStat {};
-  if (Host().stat(parent.c_str(), &parentStat) == 0 && S_ISDIR(parentStat.st_mode)) {
+  FileStatus parentStat;
+  if (StatPath(parent.c_str(), parentStat) == 0 && parentStat.IsDirectory()) {
     std::string found;
     out.hostParent = parent;
     if (!upper && !last.isHostName && LookupName(parent, &parentStat, page, last.name, found)) {
       out.host = JoinHostPath(parent, found);
-      if (Host().stat(out.host.c_str(), &out.st) == 0) {
+      if (StatPath(out.host.c_str(), out.st) == 0) {
         out.exists = true;
         return kOk;
       }
@@ -356,25 +340,25 @@ int Resolve(CodePage page, std::string_view path, PathNeed need, ResolvedPath& o
   bool hostStatKnown = false;  // out.st holds the status of host (not yet for the root)
   for (std::size_t i = 0; i < parts.size(); ++i) {
     const bool isLast = i + 1 == parts.size();
-    const struct stat hostStat = out.st;
+    const FileStatus hostStat = out.st;
     std::string candidate = JoinHostPath(host, spelled(parts[i]));
-    int err = Host().stat(candidate.c_str(), &out.st) == 0 ? 0 : errno;
+    int err = StatPath(candidate.c_str(), out.st) == 0 ? 0 : errno;
     std::string found;
     if (err == ENOENT && !upper && !parts[i].isHostName &&
         LookupName(host, hostStatKnown ? &hostStat : nullptr, page, parts[i].name, found)) {
       candidate = JoinHostPath(host, found);
-      err = Host().stat(candidate.c_str(), &out.st) == 0 ? 0 : errno;
+      err = StatPath(candidate.c_str(), out.st) == 0 ? 0 : errno;
     }
     if (err != 0) {
-      if (err != ENOENT && err != ENOTDIR) return DosErrorFromErrno(err);
+      if (err != ENOENT && err != ENOTDIR) return DosErrorFromHost(err);
       // A name is missing from its directory only when the directory is
       // there; a drive whose host directory has gone has no path at all.
-      if (!isLast || (i == 0 && Host().stat(host.c_str(), &out.st) != 0)) return kPathNotFound;
+      if (!isLast || (i == 0 && StatPath(host.c_str(), out.st) != 0)) return kPathNotFound;
       out.hostParent = host;
       out.host = JoinHostPath(host, spelled(parts[i]));
       return MayBeMissing(need) ? kOk : kFileNotFound;
     }
-    if (!isLast && !S_ISDIR(out.st.st_mode)) return kPathNotFound;
+    if (!isLast && !out.st.IsDirectory()) return kPathNotFound;
     out.hostParent = host;
     host = candidate;
     hostStatKnown = true;
@@ -406,7 +390,7 @@ int GetCurrentDirectory(CodePage page, char drive, ShortString& out) {
 int SetCurrentDirectory(CodePage page, std::string_view dosPath) {
   ResolvedPath r;
   if (int e = ResolveDosPath(page, dosPath, PathNeed::kExisting, r)) return e == kFileNotFound ? kPathNotFound : e;
-  if (!S_ISDIR(r.st.st_mode)) return kPathNotFound;
+  if (!r.st.IsDirectory()) return kPathNotFound;
   CurrentDirs& dirs = Dirs();
   const char old = CurrentDrive();
   if (old != r.drive->letter) dirs.hostRest[old - 'A'] = std::string(HostRestOf(old));

@@ -1,6 +1,4 @@
-#include "platform/host_file.h"
-
-#include <sys/stat.h>
+#include "platform/host_file_posix.h"
 
 #include "platform/sharing.h"
 
@@ -13,8 +11,8 @@ mode_t Umask() {
   return mask;
 }
 
-int ShareOrClose(int fd, OpenMode mode, const std::string& hostPath, struct stat& st) {
-  if (Host().fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && AcquireSharing(fd, mode, hostPath) == kOk) return kOk;
+int ShareOrClose(int fd, OpenMode mode, const std::string& hostPath, FileStatus& st) {
+  if (StatOpenFile(fd, st) == 0 && st.IsFile() && AcquireSharing(fd, mode, hostPath) == kOk) return kOk;
   Host().close(fd);
   return kAccessDenied;
 }
