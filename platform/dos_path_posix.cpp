@@ -10,109 +10,12 @@
 #include <vector>
 
 #include "platform/dos_error.h"
+#include "platform/dos_path_host.h"
 #include "platform/host_file_posix.h"
 #include "platform/name_lookup.h"
 
 namespace plat {
 namespace {
-
-// One component of a path on its way to the host: either a host name already
-// known (from the current directory) or a name as the program spelled it. It
-// views the text it was split from, which outlives the resolution.
-struct Part {
-  std::string_view name;
-  bool isHostName;
-};
-
-struct CurrentDirs {
-  unsigned generation = 0;                 // the drive map these belong to
-  char drive = 0;                          // 0 until first asked
-  std::array<std::string, 26> hostRest{};  // current directory of the other drives, below their root
-};
-
-CurrentDirs& Dirs() {
-  static CurrentDirs dirs;
-  if (dirs.generation != DriveMapGeneration()) {  // a new map: the drives start afresh
-    dirs = CurrentDirs();
-    dirs.generation = DriveMapGeneration();
-  }
-  return dirs;
-}
-
-// The host's current directory as last asked for, and how long that answer
-// holds: for a lookup moment, or while the caller holds the directory.
-struct KnownCwd {
-  std::string path;
-  unsigned moment = 0;  // the lookup moment it was asked in
-  int holds = 0;        // CurrentDirectoryHeld objects alive
-  bool held = false;    // asked while held: good until the last hold ends
-};
-
-KnownCwd& TheKnownCwd() {
-  static KnownCwd known;
-  return known;
-}
-
-const std::string& HostCwd() {
-  KnownCwd& known = TheKnownCwd();
-  if (known.held || (known.moment != 0 && known.moment == CurrentLookupMoment())) return known.path;
-  char buffer[PATH_MAX];
-  known.path = Host().getcwd(buffer, sizeof buffer) == nullptr ? "/" : buffer;
-  known.moment = CurrentLookupMoment();
-  known.held = known.holds > 0;
-  return known.path;
-}
-
-void ForgetHostCwd() {
-  KnownCwd& known = TheKnownCwd();
-  known.moment = 0;
-  known.held = false;
-}
-
-// The current directory of a drive below its root, as host names. It views
-// the directory as last asked for, which stays until the layer asks again.
-std::string_view HostRestOf(char drive) {
-  const Drive* d = FindDrive(drive);
-  if (d == nullptr) return {};
-  if (drive == CurrentDrive()) {
-    const std::string_view cwd = HostCwd();
-    const std::string& root = d->hostRoot;
-    if (root == "/") return cwd.substr(1);
-    if (cwd.starts_with(root) && (cwd.size() == root.size() || cwd[root.size()] == '/'))
-      return cwd.size() == root.size() ? std::string_view() : cwd.substr(root.size() + 1);
-    return {};
-  }
-  return Dirs().hostRest[drive - 'A'];
-}
-
-void SplitInto(std::string_view text, bool isHostName, char sep1, char sep2, std::vector<Part>& parts) {
-  // The next place of each separator, searched for again only once passed.
-  std::size_t next1 = text.find(sep1), next2 = sep2 == sep1 ? next1 : text.find(sep2);
-  std::size_t start = 0;
-  while (start <= text.size()) {
-    if (next1 < start) next1 = text.find(sep1, start);
-    if (next2 < start) next2 = sep2 == sep1 ? next1 : text.find(sep2, start);
-    const std::size_t end = std::min({next1, next2, text.size()});
-    const std::string_view name = text.substr(start, end - start);
-    if (name == "..") {
-      if (!parts.empty()) parts.pop_back();  // ".." at the root stays at the root
-    } else if (!name.empty() && name != ".") {
-      parts.push_back(Part{name, isHostName});
-    }
-    start = end + 1;
-  }
-}
-
-// "C:\" followed by the names of a host path below the drive's root, in the code page.
-ShortString DosPathOnDrive(CodePage page, char letter, std::string_view hostRest) {
-  std::string dos(1, letter);
-  dos += ":\\";
-  for (char c : HostNameToCodePage(page, hostRest)) dos.push_back(c == '/' ? '\\' : c);
-  while (dos.size() > 3 && dos.back() == '\\') dos.pop_back();
-  return ShortString(dos);
-}
-
-bool MayBeMissing(PathNeed need) { return need == PathNeed::kParentExists || need == PathNeed::kCreating; }
 
 int ErrnoToResolveError(int err) {
   if (err == ENOENT || err == ENOTDIR) return kPathNotFound;
@@ -121,21 +24,23 @@ int ErrnoToResolveError(int err) {
 
 }  // namespace
 
+std::string HostCurrentDirectory() {
+  char buffer[PATH_MAX];
+  return Host().getcwd(buffer, sizeof buffer) == nullptr ? "/" : buffer;
+}
+
+int ChangeHostDirectory(const std::string& hostDir) {
+  return Host().chdir(hostDir.c_str()) == 0 ? kOk : ErrnoToResolveError(errno);
+}
+
+// A resolution finds each name in the spelling of the disk.
+std::string DiskSpelling(const std::string& hostPath) { return hostPath; }
+
 std::string JoinHostPath(const std::string& dir, std::string_view name) {
   std::string path = dir;
   if (path.empty() || path.back() != '/') path.push_back('/');
   path.append(name);
   return path;
-}
-
-char CurrentDrive() {
-  CurrentDirs& dirs = Dirs();
-  if (dirs.drive == 0) {
-    std::string rest;
-    const Drive* d = DriveOfHostPath(HostCwd(), rest);
-    dirs.drive = d != nullptr ? d->letter : 'Z';
-  }
-  return dirs.drive;
 }
 
 namespace {
@@ -376,53 +281,6 @@ int ResolveDosPath(CodePage page, std::string_view path, PathNeed need, Resolved
 
 int SpelledHostPath(CodePage page, std::string_view dosPath, ResolvedPath& out) {
   return Resolve(page, dosPath, PathNeed::kOpening, out, true);
-}
-
-int GetCurrentDirectory(CodePage page, char drive, ShortString& out) {
-  const char letter = drive == 0 ? CurrentDrive() : static_cast<char>(std::toupper(static_cast<unsigned char>(drive)));
-  const Drive* d = FindDrive(letter);
-  if (d == nullptr) return kPathNotFound;
-  if (d->notReady) return kDriveNotReady;
-  out = DosPathOnDrive(page, letter, HostRestOf(letter));
-  return kOk;
-}
-
-int SetCurrentDirectory(CodePage page, std::string_view dosPath) {
-  ResolvedPath r;
-  if (int e = ResolveDosPath(page, dosPath, PathNeed::kExisting, r)) return e == kFileNotFound ? kPathNotFound : e;
-  if (!r.st.IsDirectory()) return kPathNotFound;
-  CurrentDirs& dirs = Dirs();
-  const char old = CurrentDrive();
-  if (old != r.drive->letter) dirs.hostRest[old - 'A'] = std::string(HostRestOf(old));
-  const int changed = Host().chdir(r.host.c_str());
-  ForgetHostCwd();  // whatever the host did
-  if (changed != 0) return ErrnoToResolveError(errno);
-  dirs.drive = r.drive->letter;
-  return kOk;
-}
-
-CurrentDirectoryHeld::CurrentDirectoryHeld() { ++TheKnownCwd().holds; }
-
-CurrentDirectoryHeld::~CurrentDirectoryHeld() {
-  if (--TheKnownCwd().holds == 0) ForgetHostCwd();
-}
-
-bool HostToDosPath(CodePage page, const std::string& hostPath, ShortString& out) {
-  std::string rest;
-  const Drive* d = DriveOfHostPath(hostPath, rest);
-  if (d == nullptr) return false;
-  out = DosPathOnDrive(page, d->letter, rest);
-  return true;
-}
-
-int FullDosPath(CodePage page, std::string_view dosPath, ShortString& out) {
-  ResolvedPath r;
-  if (int e = ResolveDosPath(page, dosPath, PathNeed::kExisting, r)) return e;
-  const std::string& root = r.drive->hostRoot;
-  std::string_view rest(r.host);
-  rest.remove_prefix(std::min(rest.size(), root == "/" ? std::size_t{1} : root.size() + 1));
-  out = DosPathOnDrive(page, r.drive->letter, rest);
-  return kOk;
 }
 
 }  // namespace plat
