@@ -19,43 +19,6 @@ inline int Descriptor(HostHandle handle) { return static_cast<int>(handle); }
 
 }  // namespace
 
-DosFile::~DosFile() {
-  if (IsOpen()) Close();
-}
-
-DosFile::DosFile(DosFile&& other) noexcept
-    : handle_(std::exchange(other.handle_, kNoHostHandle)),
-      mode_(other.mode_),
-      hostPath_(std::move(other.hostPath_)),
-      timeSet_(other.timeSet_),
-      writtenSinceTime_(other.writtenSinceTime_),
-      hostTime_(other.hostTime_) {}
-
-DosFile& DosFile::operator=(DosFile&& other) noexcept {
-  if (this != &other) {
-    if (IsOpen()) Close();
-    handle_ = std::exchange(other.handle_, kNoHostHandle);
-    mode_ = other.mode_;
-    hostPath_ = std::move(other.hostPath_);
-    timeSet_ = other.timeSet_;
-    writtenSinceTime_ = other.writtenSinceTime_;
-    hostTime_ = other.hostTime_;
-  }
-  return *this;
-}
-
-int DosFile::Read(void* buffer, std::size_t size, std::size_t& got) {
-  got = 0;
-  auto* out = static_cast<char*>(buffer);
-  while (got < size) {
-    std::size_t n = 0;
-    if (int e = ReadSome(out + got, size - got, n)) return e;
-    if (n == 0) break;
-    got += n;
-  }
-  return kOk;
-}
-
 int DosFile::ReadSome(void* buffer, std::size_t size, std::size_t& got) {
   got = 0;
   if (!IsOpen()) return kInvalidHandle;
@@ -112,13 +75,6 @@ int DosFile::Position(std::int64_t& position) const {
   return kOk;
 }
 
-int DosFile::Size(std::int64_t& size) const {
-  FileStatus st;
-  if (int e = Status(st)) return e;
-  size = st.size;
-  return kOk;
-}
-
 int DosFile::Status(FileStatus& st) const {
   if (!IsOpen()) return kInvalidHandle;
   if (StatOpenFile(Descriptor(handle_), st) != 0) return DosErrorFromHost(errno);
@@ -133,24 +89,6 @@ int DosFile::Truncate() {
   if (Host().ftruncate(Descriptor(handle_), static_cast<off_t>(position)) != 0) return DosErrorFromHost(errno, IoDirection::kWrite);
   writtenSinceTime_ = timeSet_;
   return kOk;
-}
-
-int DosFile::GetTime(std::uint32_t& dosTime) const {
-  FileStatus st;
-  if (int e = Status(st)) return e;
-  dosTime = DosTimeFromHost(st.modified);
-  return kOk;
-}
-
-int DosFile::SetTime(std::uint32_t dosTime) {
-  if (!IsOpen()) return kInvalidHandle;
-  if (!mode_.writes()) return kAccessDenied;
-  const std::optional<std::int64_t> hostTime = HostTimeFromDos(dosTime);
-  if (!hostTime) return kInvalidData;
-  timeSet_ = true;
-  writtenSinceTime_ = false;
-  hostTime_ = *hostTime;
-  return ApplyTime();
 }
 
 int DosFile::ApplyTime() {

@@ -24,17 +24,8 @@ void HostListingCloser::operator()(HostListing* listing) const {
 int FileServices::FindFirst(const ShortString& pattern, std::uint8_t attributeMask, FindState& search) const {
   search = FindState();
   search.attributeMask = attributeMask;
-  const std::string_view text = pattern.view();
   std::string_view dir, name;
-  if (const std::size_t sep = text.find_last_of("\\/"); sep != std::string_view::npos) {
-    dir = text.substr(0, sep + 1);
-    name = text.substr(sep + 1);
-  } else if (text.size() >= 2 && text[1] == ':') {
-    dir = text.substr(0, 2);
-    name = text.substr(2);
-  } else {
-    name = text;
-  }
+  SplitSearchPattern(pattern.view(), dir, name);
 
   ResolvedPath r;
   if (int e = ResolveDosPath(page_, dir, PathNeed::kExisting, r)) return e == kFileNotFound ? kPathNotFound : e;

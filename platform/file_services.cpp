@@ -38,6 +38,18 @@ const FileServices& Win32() {
   return services;
 }
 
+int FileServices::Create(const ShortString& path, OpenMode mode, DosFile& file) const {
+  return CreateFile(path, mode, file, Existing::kEmptied);
+}
+
+int FileServices::CreateNew(const ShortString& path, OpenMode mode, DosFile& file) const {
+  return CreateFile(path, mode, file, Existing::kRefused);
+}
+
+int FileServices::OpenOrCreate(const ShortString& path, OpenMode mode, DosFile& file) const {
+  return CreateFile(path, mode, file, Existing::kKept);
+}
+
 int FileServices::ChangeDirectory(const ShortString& path) const { return SetCurrentDirectory(page_, path); }
 
 int FileServices::GetCurrentDirectory(char drive, ShortString& path) const {

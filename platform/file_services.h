@@ -193,6 +193,9 @@ const FileServices& Win32();
 bool MatchesWildcard(CodePage page, std::string_view pattern, std::string_view name);
 // True for a name that holds "*" or "?".
 bool HasWildcards(std::string_view name);
+// The directory of a search pattern (with its last separator, or "C:"; empty
+// for the current one) and the name the entries must match.
+void SplitSearchPattern(std::string_view pattern, std::string_view& dir, std::string_view& name);
 
 // True for a name that DOS would run: it ends in .EXE, .COM or .BAT, in any
 // case. Such files get the execute bits.

@@ -41,18 +41,6 @@ int FileServices::Open(const ShortString& path, OpenMode mode, DosFile& file) co
   return kOk;
 }
 
-int FileServices::Create(const ShortString& path, OpenMode mode, DosFile& file) const {
-  return CreateFile(path, mode, file, Existing::kEmptied);
-}
-
-int FileServices::CreateNew(const ShortString& path, OpenMode mode, DosFile& file) const {
-  return CreateFile(path, mode, file, Existing::kRefused);
-}
-
-int FileServices::OpenOrCreate(const ShortString& path, OpenMode mode, DosFile& file) const {
-  return CreateFile(path, mode, file, Existing::kKept);
-}
-
 int FileServices::CreateFile(const ShortString& path, OpenMode mode, DosFile& file, Existing existing) const {
   if (file.IsOpen()) file.Close();
   ResolvedPath r;

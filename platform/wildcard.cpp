@@ -54,6 +54,18 @@ bool MatchesWildcard(CodePage page, std::string_view pattern, std::string_view n
   return Glob(p, n);
 }
 
+void SplitSearchPattern(std::string_view pattern, std::string_view& dir, std::string_view& name) {
+  dir = {};
+  name = pattern;
+  if (const std::size_t sep = pattern.find_last_of("\\/"); sep != std::string_view::npos) {
+    dir = pattern.substr(0, sep + 1);
+    name = pattern.substr(sep + 1);
+  } else if (pattern.size() >= 2 && pattern[1] == ':') {
+    dir = pattern.substr(0, 2);
+    name = pattern.substr(2);
+  }
+}
+
 bool HasWildcards(std::string_view name) { return name.find_first_of("*?") != std::string_view::npos; }
 
 }  // namespace plat

@@ -1,0 +1,24 @@
+#include "platform/host_calls_win32.h"
+
+namespace plat {
+namespace {
+
+const HostCalls kReal = {
+    ::CreateFileW, ::CloseHandle, ::ReadFile, ::WriteFile, ::SetFilePointerEx, ::SetEndOfFile,
+    ::GetFileInformationByHandle, ::SetFileTime, ::FlushFileBuffers, ::LockFileEx, ::UnlockFileEx,
+    ::GetFileAttributesExW, ::SetFileAttributesW, ::CreateDirectoryW, ::RemoveDirectoryW, ::DeleteFileW,
+    ::MoveFileExW, ::FindFirstFileW, ::FindNextFileW, ::FindClose, ::GetDiskFreeSpaceExW, ::GetLogicalDrives,
+    ::GetFullPathNameW, ::GetLongPathNameW, ::GetCurrentDirectoryW, ::SetCurrentDirectoryW, ::CreateProcessW,
+    ::WaitForSingleObject, ::GetExitCodeProcess, ::GetModuleFileNameW,
+};
+
+}  // namespace
+
+HostCalls& Host() {
+  static HostCalls table = kReal;
+  return table;
+}
+
+const HostCalls& RealHost() { return kReal; }
+
+}  // namespace plat

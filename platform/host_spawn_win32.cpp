@@ -1,0 +1,80 @@
+// Starting a host program on Win32: CreateProcessW with the application's
+// path and a command line quoted by the Win32 rules (command_line.cpp), so
+// that the program's run time splits it into the very arguments given.
+// Nothing passes through a shell, no handle is inherited, and a program not
+// waited for has its handles closed at once, so nothing of it is kept.
+#include <cstdlib>
+
+#include "platform/dos_error.h"
+#include "platform/dos_path.h"
+#include "platform/process.h"
+#include "platform/program_launch.h"
+#include "platform/win32_host.h"
+
+namespace plat {
+namespace {
+
+bool IsFile(const std::string& hostPath) {
+  FileStatus st;
+  return StatPath(hostPath, st) && st.IsFile();
+}
+
+}  // namespace
+
+bool FindOnHostPath(std::string_view name, std::string& hostPath) {
+  const char* env = std::getenv("PATH");
+  const std::string_view path = env != nullptr ? env : "";
+  // A name without an extension is tried with those the system runs.
+  const bool hasExtension = name.find('.') != std::string_view::npos;
+  const char* env_extensions = std::getenv("PATHEXT");
+  const std::string extensions = hasExtension ? "" : env_extensions != nullptr ? env_extensions : ".COM;.EXE;.BAT";
+  for (std::size_t start = 0; start <= path.size();) {
+    std::size_t end = path.find(';', start);
+    if (end == std::string_view::npos) end = path.size();
+    if (end > start) {
+      const std::string base = JoinHostPath(std::string(path.substr(start, end - start)), name);
+      for (std::size_t e = 0; e <= extensions.size();) {
+        std::size_t stop = extensions.find(';', e);
+        if (stop == std::string::npos) stop = extensions.size();
+        const std::string candidate = base + extensions.substr(e, stop - e);
+        if ((hasExtension || stop > e) && IsFile(candidate)) {
+          hostPath = candidate;
+          return true;
+        }
+        e = stop + 1;
+      }
+    }
+    start = end + 1;
+  }
+  return false;
+}
+
+int SpawnHostProgram(const std::string& hostProgram, const std::vector<std::string>& hostArguments,
+                     const std::string& hostWorkDir, bool wait, int* exitCode) {
+  std::vector<std::string> words{hostProgram};
+  words.insert(words.end(), hostArguments.begin(), hostArguments.end());
+  std::wstring commandLine = Wide(BuildCommandLine(words));
+  const std::wstring workDir = Wide(hostWorkDir);
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION started{};
+  if (!Host().CreateProcessW(Wide(hostProgram).c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                             hostWorkDir.empty() ? nullptr : workDir.c_str(), &startup, &started)) {
+    const DWORD error = GetLastError();
+    return DosErrorFromHost(error == ERROR_DIRECTORY ? ERROR_PATH_NOT_FOUND : error);
+  }
+  Host().CloseHandle(started.hThread);
+  int result = kOk;
+  if (wait) {
+    DWORD code = 0;
+    if (Host().WaitForSingleObject(started.hProcess, INFINITE) != WAIT_OBJECT_0 ||
+        !Host().GetExitCodeProcess(started.hProcess, &code))
+      result = LastError();
+    else if (exitCode != nullptr)
+      *exitCode = static_cast<int>(code);
+  }
+  Host().CloseHandle(started.hProcess);
+  return result;
+}
+
+}  // namespace plat
