@@ -47,8 +47,10 @@ int FileServices::Open(const ShortString& path, OpenMode mode, DosFile& file) co
   if (r.isRoot || (mode.writes() && r.drive->readOnly)) return kAccessDenied;
   HANDLE handle = INVALID_HANDLE_VALUE;
   if (int e = OpenShared(r.host, mode, AccessOf(mode), OPEN_EXISTING, handle)) return e;
+  // The read-only attribute refuses writing also where the host would let
+  // the program write (Wine run by root).
   FileStatus st;
-  if (!StatOpenFile(handle, st) || !st.IsFile()) {
+  if (!StatOpenFile(handle, st) || !st.IsFile() || (mode.writes() && st.IsReadOnlyFile())) {
     Host().CloseHandle(handle);
     return kAccessDenied;
   }
