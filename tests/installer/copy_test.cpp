@@ -1,16 +1,13 @@
 // The copy of the distribution: the tree copy of one disk, its gauges, a
 // cancel, faults in the middle of a file, and the disk loops of the three
 // layouts with their prompts.
-#include <sys/wait.h>
 #include <sys/xattr.h>
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
 #include <csignal>
 #include <filesystem>
-#include <functional>
 #include <set>
 #include <string>
 #include <utility>
@@ -27,6 +24,8 @@
 #include "platform/host_calls.h"
 #include "platform/io_error.h"
 #include "tests/installer/installer_fixture.h"
+#include "tests/support/disk_fault.h"
+#include "tests/support/forked.h"
 #include "tests/support/manual_clock.h"
 
 using installer_test::InstallerTest;
@@ -309,21 +308,6 @@ std::vector<std::string> CopiesLeftIn(const std::string& hostDirectory) {
   return left;
 }
 
-// Runs work in a child process of the test and tells how it ended: its exit
-// status, or 128 + the signal that ended it. The child may take at most the
-// seconds given (then SIGALRM ends it).
-int InAChild(const std::function<void()>& work, unsigned seconds = 60) {
-  const pid_t child = ::fork();
-  if (child == 0) {
-    ::alarm(seconds);
-    work();
-    ::_exit(0);
-  }
-  int status = 0;
-  if (child < 0 || ::waitpid(child, &status, 0) != child) return -1;
-  return WIFSIGNALED(status) ? 128 + WTERMSIG(status) : WEXITSTATUS(status);
-}
-
 }  // namespace
 
 TEST_F(Copy, ACopyKilledInTheMiddleLeavesNoFileCutShortAndTheNextCopiesItWhole) {
@@ -337,12 +321,8 @@ TEST_F(Copy, ACopyKilledInTheMiddleLeavesNoFileCutShortAndTheNextCopiesItWhole) 
     PutOnTarget("QEL3/SUB/QELCOPY.$$$", "half a file", kOlderDate);
     if (earlier) PutOnTarget("QEL3/BIG.DAT", "the version before", kOlderDate);
     // Killed as the second host block of BIG.DAT goes to the disk.
-    const int end = InAChild([&] {
-      static int writes = 0;
-      plat::ScopedHostCall killed(&plat::HostCalls::write, +[](int fd, const void* buffer, std::size_t n) -> ssize_t {
-        if (++writes == 2) ::raise(SIGKILL);
-        return plat::RealHost().write(fd, buffer, n);
-      });
+    const int end = testing_support::RunForked([&] {
+      const testing_support::ScopedDiskFault killed(testing_support::DiskFault::kKilled, 1);
       CopyOneTree("D:\\SRC");
     });
     ASSERT_EQ(end, 128 + SIGKILL) << earlier;
@@ -380,7 +360,7 @@ TEST_F(Copy, LinksOutOfTheMediumAreLeftAndNoDirectoryIsEnteredTwice) {
   link("nowhere", "DANGLING.TXT");
 
   DiskDirMode = true;
-  const int end = InAChild([&] {
+  const int end = testing_support::RunForked([&] {
     const ListedTree listed = ListTree("D:\\SRC");
     window.thisDisk.SetMaxValue(kRoom);
     window.installation.SetMaxValue(kRoom);

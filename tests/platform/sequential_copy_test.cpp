@@ -1,5 +1,4 @@
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -15,7 +14,9 @@
 #include "platform/file_services.h"
 #include "platform/host_calls.h"
 #include "platform/sequential_copy.h"
+#include "tests/support/disk_fault.h"
 #include "tests/support/dos_tree.h"
+#include "tests/support/forked.h"
 
 using plat::SequentialCopy;
 using plat::Win32;
@@ -229,22 +230,13 @@ TEST(SequentialCopy, AProgramKilledInTheMiddleLeavesTheTargetAsItWasAndTheNextCo
   DosTree tree;
   tree.Write("SRC.DAT", Pattern(4 * kHostBlock));
   tree.Write("DST.DAT", "the earlier copy");
-  const pid_t child = ::fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    // Killed as its second host block goes to the disk.
-    static int writes = 0;
-    plat::ScopedHostCall killed(&plat::HostCalls::write, +[](int fd, const void* buffer, std::size_t n) -> ssize_t {
-      if (++writes == 2) ::raise(SIGKILL);
-      return plat::RealHost().write(fd, buffer, n);
-    });
-    SequentialCopy copy(kHostBlock);
-    if (copy.Open(Win32(), "C:\\SRC.DAT", "C:\\DST.DAT") == 0) RunLoop(copy);
-    ::_exit(0);
-  }
-  int status = 0;
-  ASSERT_EQ(::waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+  // Killed as its second host block goes to the disk.
+  ASSERT_EQ(testing_support::RunForked([] {
+              const testing_support::ScopedDiskFault killed(testing_support::DiskFault::kKilled, 1);
+              SequentialCopy copy(kHostBlock);
+              if (copy.Open(Win32(), "C:\\SRC.DAT", "C:\\DST.DAT") == 0) RunLoop(copy);
+            }),
+            128 + SIGKILL);
   EXPECT_EQ(tree.Read("DST.DAT"), "the earlier copy");
   EXPECT_EQ(tree.Read("QELCOPY.$$$"), Pattern(kHostBlock));  // what it left under the copy's name
 
