@@ -65,8 +65,8 @@ bool ValidateDirectoryPage(const DirectoryPageInput& page, bool updateIsDefault)
   Step1Rec.Upgrade = false;
   UpdateOnly = false;
   if (Step1Rec.TargetDir.size() > kLongestInstallDir) {
-    Refuse("The installation directory may have at most " + std::to_string(kLongestInstallDir) +
-           " characters: " + Step1Rec.TargetDir.str());
+    Refuse("Directory path is too long (" + std::to_string(kLongestInstallDir) +
+           " characters at most): " + Step1Rec.TargetDir.str());
     return false;
   }
   const bool holdsIni = ProbeFile(Step1Rec.TargetDir + "\\QEL3.INI", false, true) == 0;
