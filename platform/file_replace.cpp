@@ -95,10 +95,11 @@ int ReplaceResolved(int fd, const std::string& hostFrom, const ResolvedPath& tar
                     Durability durability = Durability::kSurvivesCrash) {
   if (target.drive->readOnly) return kAccessDenied;
   if (target.exists && (!S_ISREG(target.st.st_mode) || IsReadOnlyFile(target.st))) return kAccessDenied;
+  // Nothing there, or a link that leads nowhere: the replacement takes the name.
+  if (!target.exists) return RenameOver(fd, hostFrom, nullptr, target.host, durability);
   std::string hostTarget;
   if (int e = FollowLink(target.host, hostTarget)) return e;
-  const HostFd old(target.exists ? Host().open(hostTarget.c_str(), O_RDWR, 0) : -1);
-  if (!target.exists) return RenameOver(fd, hostFrom, nullptr, hostTarget, durability);
+  const HostFd old(Host().open(hostTarget.c_str(), O_RDWR, 0));
   if (old.get() < 0) return HostError(errno);
   if (AcquireSharing(old.get(), OpenMode(Access::kWrite, Sharing::kDenyNone), hostTarget) != kOk)
     return kAccessDenied;

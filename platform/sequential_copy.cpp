@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "platform/dos_error.h"
+#include "platform/dos_time.h"
 #include "platform/host_calls.h"
 
 namespace plat {
@@ -92,7 +93,7 @@ int SequentialCopy::WritePending(std::size_t& hostPut) {
 
 int SequentialCopy::SetTime(std::uint32_t dosTime) {
   if (!IsOpen()) return kInvalidHandle;
-  if (int e = target_.SetTime(dosTime)) return e;
+  if (!HostTimeFromDos(dosTime)) return kInvalidData;
   time_ = dosTime;
   return kOk;
 }
@@ -102,8 +103,8 @@ int SequentialCopy::Close() {
   std::size_t hostPut = 0;
   int result = WritePending(hostPut);
   if (result == kOk && flushed_ < written_) result = kWriteFault;
-  // The stamp again after the last write, so that the copy has it when its
-  // name becomes the target's, not only at the close after.
+  // The stamp after the last write, so that the copy has it when its name
+  // becomes the target's, not only at the close after.
   if (result == kOk && time_) result = target_.SetTime(*time_);
   if (result == kOk) result = services_->Replace(target_, targetName_, Durability::kSurvivesKill);
   if (result != kOk) {

@@ -127,7 +127,9 @@ class Unattended : public ::testing::Test {
         ADD_FAILURE() << "installed, but not from the medium: " << relative;
         continue;
       }
-      EXPECT_EQ(ReadHost(path), ReadHost(medium->second)) << relative;
+      // Compared whole, told by their sizes: a program's bytes say nothing.
+      EXPECT_TRUE(ReadHost(path) == ReadHost(medium->second))
+          << relative << ": " << fs::file_size(path) << " bytes, on the medium " << fs::file_size(medium->second);
       EXPECT_EQ(DosStampOf(path), DosStampOf(medium->second)) << relative;
       // A program keeps its execute bit, and a name DOS would run gets one.
       EXPECT_EQ(Executable(path), Executable(medium->second) || plat::IsProgramName(relative)) << relative;

@@ -146,6 +146,12 @@ TEST(Replace, ALinkInPlaceOfTheTargetIsFollowed) {
   ASSERT_EQ(Dos().Replace("C:\\NEW.$$$", "C:\\QEL3.INI"), plat::kOk);
   EXPECT_TRUE(std::filesystem::is_symlink(tree.Host("QEL3.INI")));
   EXPECT_EQ(tree.Read("REAL/QEL3.INI"), "new");
+  // A link that leads nowhere names no file to replace: the replacement takes its name.
+  tree.Write("NEW.$$$", "newer");
+  std::filesystem::create_symlink(tree.Host("NOWHERE/X.INI"), tree.Host("LOST.INI"));
+  ASSERT_EQ(Dos().Replace("C:\\NEW.$$$", "C:\\LOST.INI"), plat::kOk);
+  EXPECT_FALSE(std::filesystem::is_symlink(tree.Host("LOST.INI")));
+  EXPECT_EQ(tree.Read("LOST.INI"), "newer");
 }
 
 TEST(Replace, AReplacementTakesTheFirstNameThatIsFreeOrLeftByACrash) {
