@@ -72,7 +72,8 @@ struct Target {
   bool replaceable = true;
 };
 
-Target TargetOf(const ShortString& target, const std::string& name, const std::unordered_set<std::string>& targetNames) {
+Target TargetOf(const ShortString& target, const std::string& name,
+                const std::unordered_set<std::string>& targetNames) {
   plat::FindState found;
   if (!targetNames.contains(UpperCased(name).str()) ||
       plat::Win32().FindFirst(target, plat::kAttrHidden | plat::kAttrSystem | plat::kAttrDirectory, found) != 0)
@@ -132,22 +133,18 @@ void CopyFileIfNewer(const ShortString& source, const ShortString& target, const
   if (int e = copy.Close(); e != 0 && e != plat::kAccessDenied) Fail(e, "Close", target);
 }
 
-// What a symbolic link found in a listed directory is to the copy.
-enum class LinkWay { kFollowed, kLeft };
-
-// A link is followed only where it leads to a place inside the tree, and
-// where that place does not hold the link itself (a loop: it would be
-// entered again and again), and a directory link only outside every other
-// directory link, so that no directory is entered through two links, each
-// bringing it along as a copy: the walk always ends, and takes at most the
-// tree once for each link.
-LinkWay WayOf(const ShortString& path, bool isDirectory, const ShortString& here, const TreeBounds& bounds,
-              bool throughLink) {
+// Whether the copy follows a symbolic link found in a listed directory
+// (here: where that directory really lies). A link is followed only where it
+// leads to a place inside the tree, and where that place does not hold the
+// link itself (a loop: it would be entered again and again), and a directory
+// link only outside every other directory link, so that no directory is
+// entered through two links, each bringing it along as a copy: the walk
+// always ends, and takes at most the tree once for each link.
+bool FollowsLink(const ShortString& path, bool isDirectory, const ShortString& here, const TreeBounds& bounds,
+                 bool throughLink) {
   ShortString final;
-  if (plat::Win32().FinalPath(path, final) != 0 || !LiesWithin(final, bounds.top())) return LinkWay::kLeft;
-  if (!isDirectory) return LinkWay::kFollowed;
-  if (throughLink || here.empty() || LiesWithin(here, final)) return LinkWay::kLeft;
-  return LinkWay::kFollowed;
+  if (plat::Win32().FinalPath(path, final) != 0 || !LiesWithin(final, bounds.top())) return false;
+  return !isDirectory || (!throughLink && !here.empty() && !LiesWithin(here, final));
 }
 
 // ListTree of a directory of the tree that bounds holds; throughLink: the
@@ -166,7 +163,7 @@ ListedTree ListBelow(const ShortString& directory, const TreeBounds& bounds, boo
       if (!hereKnown && plat::Win32().FinalPath(directory, here) != 0) here.clear();
       hereKnown = true;
       if (!FitsBelow(directory, found.name) ||
-          WayOf(directory + "\\" + found.name, isDirectory, here, bounds, throughLink) == LinkWay::kLeft)
+          !FollowsLink(directory + "\\" + found.name, isDirectory, here, bounds, throughLink))
         continue;
     }
     ListedTree::Entry& entry = tree.entries.emplace_back();

@@ -13,7 +13,9 @@ ShortString MarkIn(const ShortString& directory) { return directory + "\\" + kUn
 
 }  // namespace
 
-bool HoldsUnfinishedInstallation(const ShortString& directory) { return ProbeFile(MarkIn(directory), false, true) == 0; }
+bool HoldsUnfinishedInstallation(const ShortString& directory) {
+  return ProbeFile(MarkIn(directory), false, true) == 0;
+}
 
 void MarkInstallationBegun() {
   const ShortString mark = MarkIn(InstallDir);

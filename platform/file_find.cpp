@@ -160,7 +160,8 @@ int FileServices::FindNext(FindState& search) const {
     const std::string hostPath = dotEntry ? search.hostDir : JoinHostPath(search.hostDir, hostName);
     struct stat st {};
     bool link = false;
-    if (EntryStatus(hostPath, dotEntry ? static_cast<unsigned char>(DT_DIR) : type, st, link) != 0) continue;  // gone since the search began
+    // Gone since the search began: passed over.
+    if (EntryStatus(hostPath, dotEntry ? static_cast<unsigned char>(DT_DIR) : type, st, link) != 0) continue;
     if (!IsFileOrDirectory(st)) continue;
     const std::uint8_t attributes = dotEntry ? kAttrDirectory : HostAttributes(hostPath, hostName, st);
     const std::uint8_t special = attributes & (kAttrHidden | kAttrSystem | kAttrDirectory | kAttrVolume);

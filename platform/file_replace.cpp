@@ -23,6 +23,7 @@ namespace {
 // that a second rewrite, or a program that writes the file, waits for it.
 constexpr OpenMode kHeldForReplace(Access::kReadWrite, Sharing::kDenyWrite);
 // The names of a directory's replacements: base + ".$$$", base + "1.$$$", ...
+// up to base + "99.$$$".
 constexpr int kReplacementNames = 100;
 // An open that met another program's replacement is made again this often.
 constexpr int kReopenLimit = 100;
@@ -158,8 +159,9 @@ bool IsReplacementName(std::string_view name, std::string_view base) {
       return false;
   const std::string_view number = name.substr(base.size(), name.size() - base.size() - kEnd.size());
   if (number.empty()) return true;
+  // 1 to 99, as the series numbers them.
   const bool digits = number.find_first_not_of("0123456789") == std::string_view::npos;
-  return digits && number[0] != '0' && std::stoi(std::string(number)) < kReplacementNames;
+  return digits && number.size() <= 2 && number[0] != '0';
 }
 
 int FileServices::Replace(const ShortString& from, const ShortString& to) const {

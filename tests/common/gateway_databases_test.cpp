@@ -117,8 +117,10 @@ TEST(CreateGatewayDatabases, ARunKilledWhileTheyAreWrittenLeavesNoneCutShortAndT
               128 + SIGKILL)
         << writes;
     CreateGatewayDatabases();
-    const std::pair<const char*, const std::string*> whole[] = {
-        {"GROUP.DB", &kGroupRecord}, {"PRIV.DB", &kMailboxRecord}, {"PRIV.INT", &kZeroRecord}, {"PRIV.QEL", &kZeroRecord}};
+    const std::pair<const char*, const std::string*> whole[] = {{"GROUP.DB", &kGroupRecord},
+                                                                {"PRIV.DB", &kMailboxRecord},
+                                                                {"PRIV.INT", &kZeroRecord},
+                                                                {"PRIV.QEL", &kZeroRecord}};
     for (const auto& [name, bytes] : whole) {
       const std::string file = std::string("QEL3/GATES/") + name;
       EXPECT_TRUE(tree.Exists(file) && tree.Read(file) == *bytes) << "killed after " << writes << " writes: " << name;

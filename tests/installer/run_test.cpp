@@ -33,6 +33,19 @@ namespace {
 
 const std::string kCompleted = "Installation: The installation has now been completed!";
 
+// The user has pressed Cancel and said Yes as the copy first looks at the medium.
+class CancelAtTheMedium {
+ public:
+  CancelAtTheMedium() : hook_(&plat::HostCalls::opendir, &Look) {}
+
+ private:
+  static DIR* Look(const char* path) {
+    if (std::string_view(path).find("MEDIUM/ALL") != std::string_view::npos) CancelRequested = true;
+    return plat::RealHost().opendir(path);
+  }
+  plat::ScopedHostCall<DIR* (*)(const char*)> hook_;
+};
+
 class Run : public InstallerTest {
  protected:
   Run() {
@@ -119,11 +132,7 @@ TEST_F(Run, ACancelledRunEndsWithoutAWord) {
     }
     ui = RecordingUi();
     ui.wizard = [&] { return !c.cancelWizard && ValidateDirectoryPage({"C:\\QEL3", false, ""}); };
-    // The first file shown: the user has pressed Cancel and said Yes.
-    plat::ScopedHostCall cancel(&plat::HostCalls::opendir, +[](const char* path) {
-      if (std::string_view(path).find("MEDIUM/ALL") != std::string_view::npos) CancelRequested = true;
-      return plat::RealHost().opendir(path);
-    });
+    const CancelAtTheMedium cancel;
     EXPECT_EQ(RunInstallation(ui), c.end) << c.what;
     EXPECT_EQ(BoxTexts(boxes).size(), c.update ? 1u : 0u) << c.what;  // the question only
     EXPECT_EQ(tree.Exists("QEL3"), !c.cancelWizard || c.update) << c.what;
@@ -181,42 +190,51 @@ void ExpectACompleteInstallation(const testing_support::DosTree& tree, const std
 }  // namespace
 
 TEST_F(Run, ANewInstallationLeftUnfinishedIsCompletedAsANewOneByTheNextRun) {
-  const auto wizard = [] {
-    StoreSiteContact(kSite);
-    return ValidateDirectoryPage({"C:\\QEL3", false, ""});
+  // A run of the wizard's installation, whose user gives the site's details.
+  const auto installation = [&] {
+    ui = RecordingUi();
+    ui.wizard = [] {
+      StoreSiteContact(kSite);
+      return ValidateDirectoryPage({"C:\\QEL3", false, ""});
+    };
+    InstallDir.clear();
+    return RunInstallation(ui);
+  };
+  const auto startAfresh = [&] {
+    for (const char* made : {"QEL3", "share", "config"}) std::filesystem::remove_all(tree.Host(made));
   };
   const auto completeIt = [&](const std::string& what) {
     boxes.boxes.clear();
-    ui = RecordingUi();
-    ui.wizard = wizard;
-    InstallDir.clear();
-    EXPECT_EQ(RunInstallation(ui), RunEnd::kCompleted) << what;
+    EXPECT_EQ(installation(), RunEnd::kCompleted) << what;
     EXPECT_FALSE(UpdateOnly) << what;
     const std::vector<std::string> texts = BoxTexts(boxes);
     for (const std::string& text : texts) EXPECT_EQ(text.find("Already Installed"), std::string::npos) << what;
     EXPECT_EQ(texts.back(), kCompleted) << what;
     ExpectACompleteInstallation(tree, what);
-    std::filesystem::remove_all(tree.Host("QEL3"));
-    std::filesystem::remove_all(tree.Host("share"));
-    std::filesystem::remove_all(tree.Host("config"));
+    startAfresh();
   };
 
   {  // Cancelled in the copy window, before the first file.
-    ui.wizard = wizard;
-    plat::ScopedHostCall cancel(&plat::HostCalls::opendir, +[](const char* path) {
-      if (std::string_view(path).find("MEDIUM/ALL") != std::string_view::npos) CancelRequested = true;
-      return plat::RealHost().opendir(path);
-    });
-    ASSERT_EQ(RunInstallation(ui), RunEnd::kCopyCancelled);
+    const CancelAtTheMedium cancel;
+    ASSERT_EQ(installation(), RunEnd::kCopyCancelled);
   }
   EXPECT_EQ(tree.Read("QEL3/QEL3.INI"), "");
   completeIt("cancelled");
 
+  {  // Cancelled again, then an answer file that says UpdateOnly: the installation is still a new one.
+    const CancelAtTheMedium cancel;
+    ASSERT_EQ(installation(), RunEnd::kCopyCancelled);
+  }
+  tree.Write("ANSWERS.INI",
+             "[Wizard]\r\nTargetDir=C:\\QEL3\r\nUpdateOnly=OK\r\n[RegInfo]\r\nCompany=Example Ltd\r\n"
+             "Contact=Ann Smith\r\nTel=+44 1\r\nEmail=ann@example.com\r\n");
+  EXPECT_EQ(RunUnattended("C:\\ANSWERS.INI"), 0);
+  ExpectACompleteInstallation(tree, "answered with UpdateOnly");
+  startAfresh();
+
   {  // Ended by a read fault in the copy.
-    ui = RecordingUi();
-    ui.wizard = wizard;
     const testing_support::ScopedDiskFault fault(testing_support::DiskFault::kReadError);
-    EXPECT_THROW(RunInstallation(ui), plat::RuntimeIoError);
+    EXPECT_THROW(installation(), plat::RuntimeIoError);
   }
   completeIt("a read fault");
 
@@ -224,9 +242,7 @@ TEST_F(Run, ANewInstallationLeftUnfinishedIsCompletedAsANewOneByTheNextRun) {
   for (int writes = 0;; ++writes) {
     const int end = testing_support::RunForked([&] {
       const testing_support::ScopedDiskFault killed(testing_support::DiskFault::kKilled, writes);
-      ui = RecordingUi();
-      ui.wizard = wizard;
-      RunInstallation(ui);
+      installation();
     });
     if (end == 0) break;
     ASSERT_EQ(end, 128 + SIGKILL) << writes;

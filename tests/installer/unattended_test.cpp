@@ -316,7 +316,8 @@ TEST_F(UnattendedUnfinished, AKilledNewInstallationIsCompletedBySetupAgain) {
 
   const ProgramRun run = Setup();
   EXPECT_EQ(run.exitCode, 0) << run.output;
-  EXPECT_TRUE(Holds(run.output, "Installation: The installation in E:\\QEL3 was not completed.\nIt will be completed now."))
+  EXPECT_TRUE(
+      Holds(run.output, "Installation: The installation in E:\\QEL3 was not completed.\nIt will be completed now."))
       << run.output;
   EXPECT_TRUE(Holds(run.output, "Installing into E:\\QEL3")) << run.output;
   ExpectInstalledFrom(kDisks, NewGatewayFiles(kSite));
@@ -369,7 +370,8 @@ TEST_F(Unattended, ACancelledNewInstallationIsCompletedBySetupAgain) {
   const ProgramRun run = Run("setup", {"/ANSWERS=C:\\ANSWERS.INI"}, QEL_MEDIUM "/DISK1");
   EXPECT_EQ(run.exitCode, 0) << run.output;
   ExpectInstalledFrom({"DISK1", "DISK2", "DISK3", "DISK4", "DISK5", "DISK6", "DISK7"},
-                      NewGatewayFiles("[RegInfo]\r\nEmail=it@example.com\r\nCompany=Example Ltd\r\nContact=\r\nTel=\r\nFax=\r\n"));
+                      NewGatewayFiles("[RegInfo]\r\nEmail=it@example.com\r\nCompany=Example Ltd\r\n"
+                                      "Contact=\r\nTel=\r\nFax=\r\n"));
   ExpectTheLauncherInTheMenu();
 }
 

@@ -199,6 +199,7 @@ TEST(Replace, ACopyLeftUnfinishedIsDeletedOnlyWhenItIsOneAndNobodyHoldsIt) {
       {"QELCOPY1.$$$", true, false},    // held by the copy that is making it
       {"QELCOPY2.$$$", true, false},    // a link: never ours to take
       {"QELCOPY100.$$$", false, false},  // beyond the series
+      {"QELCOPY123456789012345.$$$", false, false},
       {"QELCOPY01.$$$", false, false},
       {"QELCOPYX.$$$", false, false},
       {"QELCOPY.TXT", false, false},
