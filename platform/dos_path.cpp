@@ -7,6 +7,7 @@
 #include <cctype>
 #include <cerrno>
 #include <climits>
+#include <cstdlib>
 #include <vector>
 
 #include "platform/dos_error.h"
@@ -438,6 +439,32 @@ int FullDosPath(CodePage page, std::string_view dosPath, ShortString& out) {
   std::string_view rest(r.host);
   rest.remove_prefix(std::min(rest.size(), root == "/" ? std::size_t{1} : root.size() + 1));
   out = DosPathOnDrive(page, r.drive->letter, rest);
+  return kOk;
+}
+
+int FinalDosPath(CodePage page, std::string_view dosPath, ShortString& out) {
+  ResolvedPath r;
+  if (int e = ResolveDosPath(page, dosPath, PathNeed::kExisting, r)) return e;
+  char* resolved = Host().realpath(r.host.c_str(), nullptr);
+  if (resolved == nullptr) return ErrnoToResolveError(errno);
+  const std::string real = resolved;
+  std::free(resolved);
+  std::string rest;
+  const Drive* d = DriveOfHostPath(real, rest);
+  if (d == nullptr) return kPathNotFound;
+  // Every name must be one the page shows as it is, and the whole must fit:
+  // a name shown otherwise, or a path cut short, would name another place.
+  std::size_t length = 3;
+  for (std::size_t start = 0; start < rest.size();) {
+    std::size_t end = rest.find('/', start);
+    if (end == std::string::npos) end = rest.size();
+    std::string bytes;
+    if (!ShownName(page, std::string_view(rest).substr(start, end - start), bytes)) return kPathNotFound;
+    length += bytes.size() + 1;
+    start = end + 1;
+  }
+  if (length > ShortString::kMaxLength + 1) return kPathNotFound;
+  out = DosPathOnDrive(page, d->letter, rest);
   return kOk;
 }
 

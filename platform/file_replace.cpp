@@ -3,6 +3,7 @@
 // so that at every moment the name holds the old or the new content in full.
 #include <sys/stat.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <string>
@@ -22,6 +23,7 @@ namespace {
 // that a second rewrite, or a program that writes the file, waits for it.
 constexpr OpenMode kHeldForReplace(Access::kReadWrite, Sharing::kDenyWrite);
 // The names of a directory's replacements: base + ".$$$", base + "1.$$$", ...
+// up to base + "99.$$$".
 constexpr int kReplacementNames = 100;
 // An open that met another program's replacement is made again this often.
 constexpr int kReopenLimit = 100;
@@ -49,10 +51,15 @@ std::string HostDirectoryOf(const std::string& hostFile) {
 // Gives the replacement (fd, at hostPath) the owner, permissions and DOS
 // attributes of the file it replaces (old, at oldHostPath), and the execute
 // bits where the name asks for them, as a file emptied under it gets them.
+// Execute bits of its own it keeps for those who may read the old file: a
+// copied program stays one.
 int TakeOverIdentity(int fd, const std::string& hostPath, const std::string& oldHostPath, const struct stat& old) {
+  struct stat own {};
+  if (Host().fstat(fd, &own) != 0) return HostError(errno);
   // Only root may give a file away; anyone else's replacement stays theirs.
   if (Host().fchown(fd, old.st_uid, old.st_gid) != 0 && errno != EPERM) return HostError(errno);
-  const mode_t mode = (old.st_mode & 07777) | (IsProgramName(oldHostPath) ? 0111 & ~Umask() : 0);
+  const mode_t mode = (old.st_mode & 07777) | (IsProgramName(oldHostPath) ? 0111 & ~Umask() : 0) |
+                      (own.st_mode & ((old.st_mode & 0444) >> 2));
   if (Host().fchmod(fd, mode) != 0) return HostError(errno);
   struct stat now {};
   if (Host().fstat(fd, &now) != 0) return HostError(errno);
@@ -70,12 +77,14 @@ void SyncDirectory(const std::string& hostFile) {
 // Renames the complete replacement (fd, at hostFrom) over hostTarget, which
 // the caller holds against writers (old: its status; null when there is no
 // file to replace).
-int RenameOver(int fd, const std::string& hostFrom, const struct stat* old, const std::string& hostTarget) {
+int RenameOver(int fd, const std::string& hostFrom, const struct stat* old, const std::string& hostTarget,
+               Durability durability = Durability::kSurvivesCrash) {
+  const bool forced = durability == Durability::kSurvivesCrash;
   if (old != nullptr)
     if (int e = TakeOverIdentity(fd, hostFrom, hostTarget, *old)) return e;
-  if (Host().fsync(fd) != 0) return HostError(errno, IoDirection::kWrite);
+  if (forced && Host().fsync(fd) != 0) return HostError(errno, IoDirection::kWrite);
   if (Host().rename(hostFrom.c_str(), hostTarget.c_str()) != 0) return HostError(errno);
-  SyncDirectory(hostTarget);
+  if (forced) SyncDirectory(hostTarget);
   return kOk;
 }
 
@@ -83,19 +92,37 @@ int RenameOver(int fd, const std::string& hostFrom, const struct stat* old, cons
 // file is opened for writing, denying nothing, which is refused while another
 // open denies writing, and held until the rename is done, so that no open can
 // begin to deny it meanwhile.
-int ReplaceResolved(int fd, const std::string& hostFrom, const ResolvedPath& target) {
+int ReplaceResolved(int fd, const std::string& hostFrom, const ResolvedPath& target,
+                    Durability durability = Durability::kSurvivesCrash) {
   if (target.drive->readOnly) return kAccessDenied;
   if (target.exists && (!S_ISREG(target.st.st_mode) || IsReadOnlyFile(target.st))) return kAccessDenied;
+  // Nothing there, or a link that leads nowhere: the replacement takes the name.
+  if (!target.exists) return RenameOver(fd, hostFrom, nullptr, target.host, durability);
   std::string hostTarget;
   if (int e = FollowLink(target.host, hostTarget)) return e;
-  const HostFd old(target.exists ? Host().open(hostTarget.c_str(), O_RDWR, 0) : -1);
-  if (!target.exists) return RenameOver(fd, hostFrom, nullptr, hostTarget);
+  const HostFd old(Host().open(hostTarget.c_str(), O_RDWR, 0));
   if (old.get() < 0) return HostError(errno);
   if (AcquireSharing(old.get(), OpenMode(Access::kWrite, Sharing::kDenyNone), hostTarget) != kOk)
     return kAccessDenied;
   struct stat st {};
   if (Host().fstat(old.get(), &st) != 0) return HostError(errno);
-  return RenameOver(fd, hostFrom, &st, hostTarget);
+  return RenameOver(fd, hostFrom, &st, hostTarget, durability);
+}
+
+// The name of the series of base for number n: base + ".$$$", base + "1.$$$", ...
+std::string ReplacementName(std::string_view base, int n) {
+  return std::string(base) + (n == 0 ? "" : std::to_string(n)) + ".$$$";
+}
+
+// Holds an open file of the series (fd, at hostPath) against every other
+// open, true when nobody else holds it and it is still the one file under
+// its name: nobody can take it over now, nor rename it away. Else fd is closed.
+bool HoldLeftOver(int fd, const std::string& hostPath, struct stat& st) {
+  struct stat named {};
+  if (ShareOrClose(fd, OpenMode(Access::kReadWrite, Sharing::kDenyAll), hostPath, st) != kOk) return false;
+  if (st.st_nlink == 1 && Host().lstat(hostPath.c_str(), &named) == 0 && SameFile(st, named)) return true;
+  Host().close(fd);
+  return false;
 }
 
 // Takes one name of the series for a replacement: a new file, or one left by
@@ -113,12 +140,9 @@ int TakeReplacementName(const std::string& hostPath, mode_t mode, int& error) {
     error = errno;
     return -1;
   }
-  struct stat st {}, named {};
-  // Held by nobody else, and still under the name: another program cannot
-  // take it over now, nor rename it away.
-  if (ShareOrClose(fd, OpenMode(Access::kReadWrite, Sharing::kDenyAll), hostPath, st) != kOk) return -1;
-  if (st.st_nlink != 1 || Host().lstat(hostPath.c_str(), &named) != 0 || !SameFile(st, named) ||
-      (leftOver && (Host().ftruncate(fd, 0) != 0 || Host().fchmod(fd, mode & ~Umask()) != 0))) {
+  struct stat st {};
+  if (!HoldLeftOver(fd, hostPath, st)) return -1;
+  if (leftOver && (Host().ftruncate(fd, 0) != 0 || Host().fchmod(fd, mode & ~Umask()) != 0)) {
     Host().close(fd);
     return -1;
   }
@@ -126,6 +150,19 @@ int TakeReplacementName(const std::string& hostPath, mode_t mode, int& error) {
 }
 
 }  // namespace
+
+bool IsReplacementName(std::string_view name, std::string_view base) {
+  constexpr std::string_view kEnd = ".$$$";
+  if (name.size() < base.size() + kEnd.size() || !name.ends_with(kEnd)) return false;
+  for (std::size_t i = 0; i < base.size(); ++i)
+    if (std::toupper(static_cast<unsigned char>(name[i])) != std::toupper(static_cast<unsigned char>(base[i])))
+      return false;
+  const std::string_view number = name.substr(base.size(), name.size() - base.size() - kEnd.size());
+  if (number.empty()) return true;
+  // 1 to 99, as the series numbers them.
+  const bool digits = number.find_first_not_of("0123456789") == std::string_view::npos;
+  return digits && number.size() <= 2 && number[0] != '0';
+}
 
 int FileServices::Replace(const ShortString& from, const ShortString& to) const {
   ResolvedPath source;
@@ -138,11 +175,11 @@ int FileServices::Replace(const ShortString& from, const ShortString& to) const 
   return ReplaceResolved(replacement.get(), source.host, target);
 }
 
-int FileServices::Replace(DosFile& replacement, const ShortString& to) const {
+int FileServices::Replace(DosFile& replacement, const ShortString& to, Durability durability) const {
   if (!replacement.IsOpen()) return kInvalidHandle;
   ResolvedPath target;
   if (int e = ResolveDosPath(page_, to, PathNeed::kParentExists, target)) return e;
-  return ReplaceResolved(replacement.fd_, replacement.hostPath(), target);
+  return ReplaceResolved(replacement.fd_, replacement.hostPath(), target, durability);
 }
 
 int FileServices::Replace(DosFile& replacement, DosFile& held) const {
@@ -191,8 +228,7 @@ int FileServices::CreateReplacement(const ShortString& target, std::string_view 
   // The replacement gets what a file created under the target's name gets.
   const mode_t mode = IsProgramName(r.host) ? 0777 : 0666;
   for (int n = 0; n < kReplacementNames; ++n) {
-    const std::string name = std::string(base) + (n == 0 ? "" : std::to_string(n)) + ".$$$";
-    const std::string hostPath = JoinHostPath(directory, ToUtf8(page_, name));
+    const std::string hostPath = JoinHostPath(directory, ToUtf8(page_, ReplacementName(base, n)));
     int error = 0;
     const int fd = TakeReplacementName(hostPath, mode, error);
     if (error != 0) return HostError(error);
@@ -208,6 +244,20 @@ int FileServices::DiscardReplacement(DosFile& replacement) const {
   if (!replacement.IsOpen()) return kInvalidHandle;
   const int e = Host().unlink(replacement.hostPath().c_str()) == 0 ? kOk : HostError(errno);
   replacement.Close();
+  return e;
+}
+
+int FileServices::DeleteLeftOverReplacement(const ShortString& path, std::string_view base) const {
+  ResolvedPath r;
+  if (int e = ResolveDosPath(page_, path, PathNeed::kExisting, r)) return e;
+  if (r.drive->readOnly) return kAccessDenied;
+  if (!IsReplacementName(r.host.substr(r.host.rfind('/') + 1), base)) return kAccessDenied;
+  const int fd = Host().open(r.host.c_str(), O_RDWR | O_NOFOLLOW, 0);
+  if (fd < 0) return HostError(errno);
+  struct stat st {};
+  if (!HoldLeftOver(fd, r.host, st)) return kAccessDenied;
+  const int e = Host().unlink(r.host.c_str()) == 0 ? kOk : HostError(errno);
+  Host().close(fd);
   return e;
 }
 

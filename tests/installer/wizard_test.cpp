@@ -221,6 +221,36 @@ TEST_F(Wizard, AnInstalledDirectoryLeadsStraightToFinishedAndBack) {
   EXPECT_EQ(form.CurrentPage(), TStepForm::Page::kFinished);
 }
 
+TEST_F(Wizard, AnInstallationNeverCompletedIsCompletedAsANewOne) {
+  tree.Write("QEL3/QEL3.INI", "");
+  tree.Write("QEL3/INSTALL.$$$", "the mark of a run that never ended");
+  Type(*form.Edit1, "C:\\QEL3");
+  Next();
+  EXPECT_EQ(Boxes(), std::vector<std::string>{
+                         "Installation: The installation in C:\\QEL3 was not completed.\rIt will be completed now."});
+  EXPECT_EQ(boxes.boxes[0].style, plat::MB_OK | plat::MB_ICONINFORMATION);
+  EXPECT_EQ(form.CurrentPage(), TStepForm::Page::kRegister);  // the site's details are asked for again
+  EXPECT_FALSE(UpdateOnly);
+}
+
+TEST_F(Wizard, ADirectoryThatLeavesNoRoomForTheGatewayIsRefused) {
+  const QString target = "C:\\" + QString(188, 'Q');  // 191 characters
+  for (const int extra : {0, 1}) {
+    boxes.boxes.clear();
+    Type(*form.Edit1, target + QString(extra, 'Q'));
+    Next();
+    if (extra == 0) {
+      EXPECT_TRUE(boxes.boxes.empty());
+      EXPECT_EQ(form.CurrentPage(), TStepForm::Page::kRegister);
+      Back();
+    } else {
+      EXPECT_EQ(Boxes(), std::vector<std::string>{"Error: Directory path is too long (191 characters at most): " +
+                                                  (target + "Q").toStdString()});
+      EXPECT_EQ(form.CurrentPage(), TStepForm::Page::kDirectory);
+    }
+  }
+}
+
 TEST_F(Wizard, TheRegisterPageKeepsAHundredCharacters) {
   Next();
   ASSERT_EQ(form.CurrentPage(), TStepForm::Page::kRegister);

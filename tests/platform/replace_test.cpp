@@ -146,6 +146,12 @@ TEST(Replace, ALinkInPlaceOfTheTargetIsFollowed) {
   ASSERT_EQ(Dos().Replace("C:\\NEW.$$$", "C:\\QEL3.INI"), plat::kOk);
   EXPECT_TRUE(std::filesystem::is_symlink(tree.Host("QEL3.INI")));
   EXPECT_EQ(tree.Read("REAL/QEL3.INI"), "new");
+  // A link that leads nowhere names no file to replace: the replacement takes its name.
+  tree.Write("NEW.$$$", "newer");
+  std::filesystem::create_symlink(tree.Host("NOWHERE/X.INI"), tree.Host("LOST.INI"));
+  ASSERT_EQ(Dos().Replace("C:\\NEW.$$$", "C:\\LOST.INI"), plat::kOk);
+  EXPECT_FALSE(std::filesystem::is_symlink(tree.Host("LOST.INI")));
+  EXPECT_EQ(tree.Read("LOST.INI"), "newer");
 }
 
 TEST(Replace, AReplacementTakesTheFirstNameThatIsFreeOrLeftByACrash) {
@@ -177,4 +183,68 @@ TEST(Replace, AReplacementTakesTheFirstNameThatIsFreeOrLeftByACrash) {
   ASSERT_EQ(Dos().CreateReplacement("C:\\QEL3.INI", "QELINI", replacement), plat::kOk);
   EXPECT_EQ(Dos().DiscardReplacement(replacement), plat::kOk);
   EXPECT_FALSE(tree.Exists("QELINI2.$$$"));
+}
+
+TEST(Replace, ACopyLeftUnfinishedIsDeletedOnlyWhenItIsOneAndNobodyHoldsIt) {
+  DosTree tree;
+  tree.Write("VICTIM.TXT", "keep");
+  const struct {
+    const char* name;
+    bool inSeries;
+    bool deleted;
+  } cases[] = {
+      {"QELCOPY.$$$", true, true},      // left by a kill
+      {"qelcopy7.$$$", true, true},     // in any case
+      {"QELCOPY99.$$$", true, true},
+      {"QELCOPY1.$$$", true, false},    // held by the copy that is making it
+      {"QELCOPY2.$$$", true, false},    // a link: never ours to take
+      {"QELCOPY100.$$$", false, false},  // beyond the series
+      {"QELCOPY123456789012345.$$$", false, false},
+      {"QELCOPY01.$$$", false, false},
+      {"QELCOPYX.$$$", false, false},
+      {"QELCOPY.TXT", false, false},
+      {"QELINI.$$$", false, false},     // another series
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(plat::IsReplacementName(c.name, plat::kCopyReplacementBase), c.inSeries) << c.name;
+    if (std::string_view(c.name) != "QELCOPY2.$$$") tree.Write(c.name, "a copy");
+  }
+  std::filesystem::create_symlink(tree.Host("VICTIM.TXT"), tree.Host("QELCOPY2.$$$"));
+  ChildProcess holder(SHARE_HOLDER, {"C:\\QELCOPY1.$$$", "0x40"});
+  ASSERT_EQ(holder.ReadLine(), "opened");
+  for (const auto& c : cases) {
+    const int e = Dos().DeleteLeftOverReplacement(ShortString("C:\\") + c.name, plat::kCopyReplacementBase);
+    EXPECT_EQ(e == plat::kOk, c.deleted) << c.name << ": " << e;
+    EXPECT_EQ(std::filesystem::is_symlink(tree.Host(c.name)) || tree.Exists(c.name), !c.deleted) << c.name;
+  }
+  EXPECT_EQ(tree.Read("VICTIM.TXT"), "keep");
+  EXPECT_EQ(tree.Read("QELCOPY1.$$$"), "a copy");
+}
+
+TEST(Replace, ACopysReplacementNeedNotWaitForTheDiskAndKeepsItsExecuteBits) {
+  const mode_t umask = ::umask(022);
+  DosTree tree;
+  tree.Write("SCAN.SH", "an earlier script, without execute bits");
+  ASSERT_EQ(::chmod(tree.Host("SCAN.SH").c_str(), 0640), 0);
+  static int syncs;
+  plat::ScopedHostCall counted(&plat::HostCalls::fsync, +[](int fd) {
+    ++syncs;
+    return plat::RealHost().fsync(fd);
+  });
+  for (const plat::Durability durability : {plat::Durability::kSurvivesKill, plat::Durability::kSurvivesCrash}) {
+    syncs = 0;
+    plat::DosFile replacement;
+    ASSERT_EQ(Dos().CreateReplacement("C:\\SCAN.SH", plat::kCopyReplacementBase, replacement), plat::kOk);
+    ASSERT_EQ(::chmod(replacement.hostPath().c_str(), 0755), 0);  // as a copy of a script makes it
+    std::size_t put = 0;
+    ASSERT_EQ(replacement.Write("#!/bin/sh\n", 10, put), plat::kOk);
+    ASSERT_EQ(Dos().Replace(replacement, "C:\\SCAN.SH", durability), plat::kOk);
+    replacement.Close();
+    EXPECT_EQ(tree.Read("SCAN.SH"), "#!/bin/sh\n");
+    // The script runs for those who may read it, as the old file had it.
+    EXPECT_EQ(ModeOf(tree.Host("SCAN.SH")), 0750u);
+    // The file, then the directory with its new name.
+    EXPECT_EQ(syncs, durability == plat::Durability::kSurvivesCrash ? 2 : 0);
+  }
+  ::umask(umask);
 }
