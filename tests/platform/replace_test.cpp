@@ -178,3 +178,41 @@ TEST(Replace, AReplacementTakesTheFirstNameThatIsFreeOrLeftByACrash) {
   EXPECT_EQ(Dos().DiscardReplacement(replacement), plat::kOk);
   EXPECT_FALSE(tree.Exists("QELINI2.$$$"));
 }
+
+TEST(Replace, AReplacementInPlaceLetsEveryReaderInAndKeepsWritersOutUntilItIsClosed) {
+  struct Open {
+    const char* what;
+    OpenMode mode;
+    int code;  // while the replacement that took the name is still open
+  } opens[] = {
+      {"a reader denying nothing", OpenMode(Access::kRead, Sharing::kDenyNone), plat::kOk},
+      {"a reader in compatibility mode", OpenMode(Access::kRead, Sharing::kCompatibility), plat::kOk},
+      {"a reader denying writes", OpenMode(Access::kRead, Sharing::kDenyWrite), plat::kOk},
+      {"a writer", OpenMode(Access::kReadWrite, Sharing::kDenyNone), plat::kAccessDenied},
+      {"a reader denying reads", OpenMode(Access::kRead, Sharing::kDenyRead), plat::kAccessDenied},
+  };
+  for (const bool held : {true, false}) {
+    DosTree tree;
+    tree.Write("QEL3.INI", "old");
+    plat::DosFile old;
+    if (held) {
+      ASSERT_EQ(Dos().OpenToReplace("C:\\QEL3.INI", old), plat::kOk);
+    }
+    plat::DosFile replacement;
+    ASSERT_EQ(Dos().CreateReplacement("C:\\QEL3.INI", "QELINI", replacement), plat::kOk);
+    std::size_t put = 0;
+    ASSERT_EQ(replacement.Write("new", 3, put), plat::kOk);
+    ASSERT_EQ(held ? Dos().Replace(replacement, old) : Dos().Replace(replacement, "C:\\QEL3.INI"), plat::kOk);
+    const char* how = held ? "held: " : "by name: ";
+    for (const Open& o : opens) {
+      plat::DosFile reader;
+      EXPECT_EQ(Dos().Open("C:\\QEL3.INI", o.mode, reader), o.code) << how << o.what;
+    }
+    plat::DosFile second;
+    EXPECT_EQ(Dos().OpenToReplace("C:\\QEL3.INI", second), plat::kAccessDenied) << how << "a second rewrite waits";
+    replacement.Close();
+    old.Close();
+    EXPECT_EQ(Dos().OpenToReplace("C:\\QEL3.INI", second), plat::kOk) << how << "and then goes on";
+    EXPECT_EQ(tree.Read("QEL3.INI"), "new") << how;
+  }
+}
