@@ -295,6 +295,11 @@ PassEnd FinishLoneMark(const SorterConfig& config, const ShortString& base) {
 
 PassEnd SortMessage(SorterState& state, const ShortString& base) {
   const SorterConfig& config = state.config;
+  // Before anything is looked at or changed: a pass that began without the
+  // INI file would take a distributed message for new (no gate directory to
+  // find its index files in), and the mark it left at its first recipient
+  // would have the next sorter distribute it again.
+  CheckIniFile(config);
   const ShortString markName = MarkFile(config, base);
   if (AlreadyDistributed(state, base) && !FileExists(markName)) return PassEnd::kDone;
   PassRecord record;
