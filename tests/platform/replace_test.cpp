@@ -1,4 +1,6 @@
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -214,5 +216,42 @@ TEST(Replace, AReplacementInPlaceLetsEveryReaderInAndKeepsWritersOutUntilItIsClo
     old.Close();
     EXPECT_EQ(Dos().OpenToReplace("C:\\QEL3.INI", second), plat::kOk) << how << "and then goes on";
     EXPECT_EQ(tree.Read("QEL3.INI"), "new") << how;
+  }
+}
+
+TEST(Replace, ANameThatIsReplacedOverAndOverIsNeverMissingToAReader) {
+  struct Case {
+    const char* what;
+    const char* hostName;  // as the writer spells it on the host
+    const char* dosPath;
+  } cases[] = {
+      {"spelled in upper case, mixed policy", "QEL3.INI", "C:\\QEL3.INI"},
+      {"spelled in mixed case, mixed policy", "Qel3.Ini", "C:\\QEL3.INI"},
+      {"the upper policy", "QEL3.INI", "D:\\QEL3.INI"},
+  };
+  for (const Case& c : cases) {
+    DosTree tree("D=%ROOT%:upper");
+    tree.Write(c.hostName, "old");
+    const std::string target = tree.Host(c.hostName), temporary = tree.Host("QELINI.$$$");
+    // Another program rewrites the file as fast as it can: a new file, renamed over it.
+    const pid_t writer = ::fork();
+    if (writer == 0) {
+      for (int i = 0; i < 3000; ++i) {
+        const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (fd < 0 || ::write(fd, "new", 3) != 3 || ::close(fd) != 0 || ::rename(temporary.c_str(), target.c_str()) != 0)
+          ::_exit(1);
+      }
+      ::_exit(0);
+    }
+    int misses = 0, looks = 0;
+    for (int status = 0; ::waitpid(writer, &status, WNOHANG) == 0; ++looks) {
+      plat::DosFile reader;
+      if (Dos().Open(c.dosPath, OpenMode(Access::kRead, Sharing::kDenyNone), reader) != plat::kOk) ++misses;
+      if (!Dos().Exists(c.dosPath)) ++misses;
+      plat::FindState search;
+      if (Dos().FindFirst(c.dosPath, 0, search) != plat::kOk) ++misses;
+    }
+    EXPECT_EQ(misses, 0) << c.what << ", of " << looks << " looks";
+    EXPECT_GT(looks, 100) << c.what;
   }
 }
