@@ -28,6 +28,21 @@ namespace {
 constexpr int kMessages = 1000;
 constexpr int kRounds = 5;
 
+// Runs count sorters over the tree's store at once, the builds in turn, each
+// over "*"; returns when all have ended, each of which must have ended in
+// order and said nothing.
+void SortAtOnce(const GatewayTree& tree, int count, const std::string& what) {
+  std::vector<std::unique_ptr<ChildProcess>> sorters;
+  for (int s = 0; s < count; ++s)
+    sorters.push_back(std::make_unique<ChildProcess>(sorter_testing::ProgramPath(s % 2 ? Build::kWindows : Build::kDos),
+                                                     std::vector<std::string>{"*"},
+                                                     ChildOptions{.workDir = tree.Host(""), .mergeStderr = true}));
+  for (auto& sorter : sorters) {
+    EXPECT_EQ(sorter->ReadAll(), "") << what;
+    EXPECT_EQ(sorter->Wait(), 0) << what;
+  }
+}
+
 }  // namespace
 
 TEST(Concurrency, SixSortersAndAGateOverOneStoreDistributeEveryRecipientOnce) {
@@ -40,15 +55,7 @@ TEST(Concurrency, SixSortersAndAGateOverOneStoreDistributeEveryRecipientOnce) {
     ChildProcess gate(STANDIN_GATE, gateDirs);
     ASSERT_EQ(gate.ReadLine(), "ready");
 
-    std::vector<std::unique_ptr<ChildProcess>> sorters;
-    for (int s = 0; s < 6; ++s)
-      sorters.push_back(std::make_unique<ChildProcess>(sorter_testing::ProgramPath(s % 2 ? Build::kWindows : Build::kDos),
-                                                       std::vector<std::string>{"*"},
-                                                       ChildOptions{.workDir = tree.Host(""), .mergeStderr = true}));
-    for (auto& sorter : sorters) {
-      EXPECT_EQ(sorter->ReadAll(), "") << "round " << round;
-      EXPECT_EQ(sorter->Wait(), 0) << "round " << round;
-    }
+    SortAtOnce(tree, 6, "round " + std::to_string(round));
     gate.Kill();
 
     const AuditFigures figures = store.Audit();
@@ -105,15 +112,7 @@ void SortWhileTheIniFileIsRewritten(const IniWriters& writing) {
     ASSERT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20)) << "the writers never wrote";
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
-  std::vector<std::unique_ptr<ChildProcess>> sorters;
-  for (int s = 0; s < 4; ++s)
-    sorters.push_back(std::make_unique<ChildProcess>(sorter_testing::ProgramPath(s % 2 ? Build::kWindows : Build::kDos),
-                                                     std::vector<std::string>{"*"},
-                                                     ChildOptions{.workDir = tree.Host(""), .mergeStderr = true}));
-  for (auto& sorter : sorters) {
-    EXPECT_EQ(sorter->ReadAll(), "");
-    EXPECT_EQ(sorter->Wait(), 0);
-  }
+  SortAtOnce(tree, 4, "with " + writing.program);
   for (auto& writer : writers) {
     const std::string said = writer->ReadAll();
     EXPECT_NE(said.find("done\n"), std::string::npos) << said;
