@@ -308,7 +308,8 @@ PassEnd SortMessage(SorterState& state, const ShortString& base) {
   // sorter may have finished the whole pass between the first look and the
   // lock; only the holder of the lock can judge.
   if (!FileExists(statusName) || (AlreadyDistributed(state, base) && !FileExists(markName))) return PassEnd::kDone;
-  if (!HoldsOutstanding(message.status)) return LeaveAsIs(config, base, plat::kReadFault);  // what reading record 1 gives
+  // What reading record 1 gives:
+  if (!HoldsOutstanding(message.status)) return LeaveAsIs(config, base, plat::kReadFault);
   PassMark& mark = message.mark;
   bool resumed = false;
   const PassRecord fresh = record;

@@ -238,8 +238,8 @@ TEST(Replace, ANameThatIsReplacedOverAndOverIsNeverMissingToAReader) {
     if (writer == 0) {
       for (int i = 0; i < 3000; ++i) {
         const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (fd < 0 || ::write(fd, "new", 3) != 3 || ::close(fd) != 0 || ::rename(temporary.c_str(), target.c_str()) != 0)
-          ::_exit(1);
+        if (fd < 0 || ::write(fd, "new", 3) != 3 || ::close(fd) != 0) ::_exit(1);
+        if (::rename(temporary.c_str(), target.c_str()) != 0) ::_exit(1);
       }
       ::_exit(0);
     }

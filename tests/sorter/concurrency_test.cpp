@@ -144,5 +144,6 @@ TEST(Concurrency, FourSortersDistributeEveryRecipientOnceWhileThreeProgramsSetKe
 }
 
 TEST(Concurrency, FourSortersDistributeEveryRecipientOnceWhileThreeLaunchersAreClosedAgainAndAgain) {
-  SortWhileTheIniFileIsRewritten({LAUNCHER_CLOSER, {{"60"}, {"60"}, {"60"}}, "[Launch]", ExpectTheLaunchersClosingState});
+  SortWhileTheIniFileIsRewritten(
+      {LAUNCHER_CLOSER, {{"60"}, {"60"}, {"60"}}, "[Launch]", ExpectTheLaunchersClosingState});
 }
