@@ -21,7 +21,10 @@ int ResetText(plat::TextFile& file, const ShortString& name, plat::OpenMode mode
 }
 
 int ResetIniFile(plat::TextFile& file, const ShortString& name) {
-  return RetryWhileDenied([&] { return ResetText(file, name); });
+  // Opened for every recipient: the wait's clock is looked at only once an
+  // open is denied.
+  const int e = ResetText(file, name);
+  return e == plat::kAccessDenied ? RetryWhileDenied([&] { return ResetText(file, name); }) : e;
 }
 
 int RewriteText(plat::TextFile& file, const ShortString& name) { return file.Rewrite(ToDos(name)); }
