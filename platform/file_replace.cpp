@@ -22,6 +22,10 @@ namespace {
 // A rewrite's hold of the file it replaces: read/write, denying writes, so
 // that a second rewrite, or a program that writes the file, waits for it.
 constexpr OpenMode kHeldForReplace(Access::kReadWrite, Sharing::kDenyWrite);
+// A replacement's hold from the moment it takes the target's name: other
+// programs open it by that name from then on, and while it stays open it
+// keeps writers out, as the hold of the old file did, but every reader in.
+constexpr OpenMode kReplacementInPlace(Access::kRead, Sharing::kDenyWrite);
 // The names of a directory's replacements: base + ".$$$", base + "1.$$$", ...
 // up to base + "99.$$$".
 constexpr int kReplacementNames = 100;
@@ -179,7 +183,13 @@ int FileServices::Replace(DosFile& replacement, const ShortString& to, Durabilit
   if (!replacement.IsOpen()) return kInvalidHandle;
   ResolvedPath target;
   if (int e = ResolveDosPath(page_, to, PathNeed::kParentExists, target)) return e;
+  NarrowForItsName(replacement);
   return ReplaceResolved(replacement.fd_, replacement.hostPath(), target, durability);
+}
+
+void FileServices::NarrowForItsName(DosFile& replacement) {
+  NarrowSharing(replacement.fd_, kReplacementInPlace);
+  replacement.mode_ = kReplacementInPlace;
 }
 
 int FileServices::Replace(DosFile& replacement, DosFile& held) const {
@@ -192,6 +202,7 @@ int FileServices::Replace(DosFile& replacement, DosFile& held) const {
   // renamed the file meanwhile.
   if (Host().stat(hostTarget.c_str(), &named) != 0 || !SameFile(old, named) || IsReadOnlyFile(old))
     return kAccessDenied;
+  NarrowForItsName(replacement);
   return RenameOver(replacement.fd_, replacement.hostPath(), &old, hostTarget);
 }
 

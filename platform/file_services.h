@@ -131,7 +131,9 @@ class FileServices {
   //   Replace(r, old)                   put it in place (or DiscardReplacement)
   // Two programs that rewrite one file go one after the other: the second
   // is refused with 5 while the first holds the file. Readers are never
-  // kept out and see the old or the new content in full.
+  // kept out and see the old or the new content in full: from the moment
+  // the replacement has the file's name until it is closed, its open reads
+  // and denies writing, as the hold of the old file did.
   //
   // Opens an existing file for reading and holds it as an open for writing
   // that denies writing would: 5 while another open writes it or denies
@@ -202,6 +204,9 @@ class FileServices {
  private:
   enum class Existing { kEmptied, kRefused, kKept };  // what a create does to a file that is there
   int CreateFile(const ShortString& path, OpenMode mode, DosFile& file, Existing existing) const;
+  // A replacement about to take its target's name gives up the marks that
+  // would keep readers of that name out.
+  static void NarrowForItsName(DosFile& replacement);
 
   CodePage page_;
 };

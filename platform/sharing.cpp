@@ -186,6 +186,16 @@ int AcquireCarefully(int fd, const Marks& marks, std::string_view hostPath) {
 
 }  // namespace
 
+void NarrowSharing(int fd, OpenMode mode) {
+  const MarkSet given = (kHasRead | kHasWrite | kDeniesRead | kDeniesWrite) & ~MarksOf(mode).held;
+  MarkRun runs[2];
+  const int count = RunsOf(given, runs);
+  for (int i = 0; i < count; ++i) {
+    struct flock lock = RangeLock(F_UNLCK, runs[i]);
+    LockCall(fd, F_OFD_SETLK, lock);
+  }
+}
+
 int AcquireSharing(int fd, OpenMode mode, std::string_view hostPath) {
   const Marks marks = MarksOf(mode);
   // Most opens meet nobody: their marks taken and the others' looked for

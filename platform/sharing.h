@@ -60,4 +60,10 @@ namespace plat {
 // the rules forbid the open or the file system cannot keep them.
 int AcquireSharing(int fd, OpenMode mode, std::string_view hostPath);
 
+// Makes an open of fd hold only the marks of mode, which must be a narrower
+// hold than the one it has (fewer accesses, fewer denials): the marks beyond
+// mode's are given back, the others stay, so that there is no moment at which
+// the open holds less than mode. Always succeeds.
+void NarrowSharing(int fd, OpenMode mode);
+
 }  // namespace plat

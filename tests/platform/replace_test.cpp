@@ -1,4 +1,6 @@
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -247,4 +249,79 @@ TEST(Replace, ACopysReplacementNeedNotWaitForTheDiskAndKeepsItsExecuteBits) {
     EXPECT_EQ(syncs, durability == plat::Durability::kSurvivesCrash ? 2 : 0);
   }
   ::umask(umask);
+}
+
+TEST(Replace, AReplacementInPlaceLetsEveryReaderInAndKeepsWritersOutUntilItIsClosed) {
+  struct Open {
+    const char* what;
+    OpenMode mode;
+    int code;  // while the replacement that took the name is still open
+  } opens[] = {
+      {"a reader denying nothing", OpenMode(Access::kRead, Sharing::kDenyNone), plat::kOk},
+      {"a reader in compatibility mode", OpenMode(Access::kRead, Sharing::kCompatibility), plat::kOk},
+      {"a reader denying writes", OpenMode(Access::kRead, Sharing::kDenyWrite), plat::kOk},
+      {"a writer", OpenMode(Access::kReadWrite, Sharing::kDenyNone), plat::kAccessDenied},
+      {"a reader denying reads", OpenMode(Access::kRead, Sharing::kDenyRead), plat::kAccessDenied},
+  };
+  for (const bool held : {true, false}) {
+    DosTree tree;
+    tree.Write("QEL3.INI", "old");
+    plat::DosFile old;
+    if (held) {
+      ASSERT_EQ(Dos().OpenToReplace("C:\\QEL3.INI", old), plat::kOk);
+    }
+    plat::DosFile replacement;
+    ASSERT_EQ(Dos().CreateReplacement("C:\\QEL3.INI", "QELINI", replacement), plat::kOk);
+    std::size_t put = 0;
+    ASSERT_EQ(replacement.Write("new", 3, put), plat::kOk);
+    ASSERT_EQ(held ? Dos().Replace(replacement, old) : Dos().Replace(replacement, "C:\\QEL3.INI"), plat::kOk);
+    const char* how = held ? "held: " : "by name: ";
+    for (const Open& o : opens) {
+      plat::DosFile reader;
+      EXPECT_EQ(Dos().Open("C:\\QEL3.INI", o.mode, reader), o.code) << how << o.what;
+    }
+    plat::DosFile second;
+    EXPECT_EQ(Dos().OpenToReplace("C:\\QEL3.INI", second), plat::kAccessDenied) << how << "a second rewrite waits";
+    replacement.Close();
+    old.Close();
+    EXPECT_EQ(Dos().OpenToReplace("C:\\QEL3.INI", second), plat::kOk) << how << "and then goes on";
+    EXPECT_EQ(tree.Read("QEL3.INI"), "new") << how;
+  }
+}
+
+TEST(Replace, ANameThatIsReplacedOverAndOverIsNeverMissingToAReader) {
+  struct Case {
+    const char* what;
+    const char* hostName;  // as the writer spells it on the host
+    const char* dosPath;
+  } cases[] = {
+      {"spelled in upper case, mixed policy", "QEL3.INI", "C:\\QEL3.INI"},
+      {"spelled in mixed case, mixed policy", "Qel3.Ini", "C:\\QEL3.INI"},
+      {"the upper policy", "QEL3.INI", "D:\\QEL3.INI"},
+  };
+  for (const Case& c : cases) {
+    DosTree tree("D=%ROOT%:upper");
+    tree.Write(c.hostName, "old");
+    const std::string target = tree.Host(c.hostName), temporary = tree.Host("QELINI.$$$");
+    // Another program rewrites the file as fast as it can: a new file, renamed over it.
+    const pid_t writer = ::fork();
+    if (writer == 0) {
+      for (int i = 0; i < 3000; ++i) {
+        const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (fd < 0 || ::write(fd, "new", 3) != 3 || ::close(fd) != 0) ::_exit(1);
+        if (::rename(temporary.c_str(), target.c_str()) != 0) ::_exit(1);
+      }
+      ::_exit(0);
+    }
+    int misses = 0, looks = 0;
+    for (int status = 0; ::waitpid(writer, &status, WNOHANG) == 0; ++looks) {
+      plat::DosFile reader;
+      if (Dos().Open(c.dosPath, OpenMode(Access::kRead, Sharing::kDenyNone), reader) != plat::kOk) ++misses;
+      if (!Dos().Exists(c.dosPath)) ++misses;
+      plat::FindState search;
+      if (Dos().FindFirst(c.dosPath, 0, search) != plat::kOk) ++misses;
+    }
+    EXPECT_EQ(misses, 0) << c.what << ", of " << looks << " looks";
+    EXPECT_GT(looks, 100) << c.what;
+  }
 }
