@@ -69,7 +69,8 @@ QMargins FrameMargins(const QWidget& window) {
   return own;
 }
 
-QRect OuterGeometry(const QWidget& window) { return window.geometry().marginsAdded(FrameMargins(window)); }
+// A window's position is that of its frame's corner, framed or not yet.
+QRect OuterGeometry(const QWidget& window) { return {window.pos(), window.size().grownBy(FrameMargins(window))}; }
 
 void KeepPlaced(QWidget& window, std::function<void()> place) { new PlaceKeeper(window, std::move(place)); }
 
