@@ -245,16 +245,19 @@ std::string MergeFile(const std::string& menu, const std::vector<std::string>& i
          "</Menu>\n";
 }
 
-// Puts the pictures of a program (a host path) from ICONS beside it into the
+// Puts the pictures of a program (a DOS path) from ICONS beside it into the
 // user's icon theme; the theme's name of the icon, or empty when the
 // program has no pictures or none could be put there.
-std::string InstallProgramIcon(const std::filesystem::path& program) {
+std::string InstallProgramIcon(const ShortString& program) {
   namespace fs = std::filesystem;
-  const std::string stem = Lower(program.stem().string());
+  const std::size_t slash = program.view().find_last_of("\\:");
+  std::string icons;
+  if (slash == std::string_view::npos || Win32().HostPath(program.substr(0, slash) + "\\ICONS", icons) != kOk) return {};
+  const std::string stem = Lower(fs::path(Utf8(program.substr(slash + 1).view())).stem().string());
   const std::string name = "qel-" + stem;
   std::error_code error;
   bool installed = false;
-  for (const fs::directory_entry& size : fs::directory_iterator(program.parent_path() / "ICONS", error)) {
+  for (const fs::directory_entry& size : fs::directory_iterator(icons, error)) {
     const std::string theme = Lower(size.path().filename().string());
     if (!size.is_directory(error) || !IsThemeSizeDirectory(theme)) continue;
     for (const fs::directory_entry& picture : fs::directory_iterator(size.path(), error)) {
@@ -272,7 +275,7 @@ std::string IconOf(const ShellLink& link) {
   std::string host;
   if (!link.setIcon || Win32().HostPath(link.iconFile, host) != kOk) return {};
   if (IsPicture(host)) return host;
-  return InstallProgramIcon(host);
+  return InstallProgramIcon(link.iconFile);
 }
 
 // Enters the entry file into the submenu of its folder when that folder
