@@ -55,10 +55,10 @@ TProperties::TProperties(QWidget* mainWindow, ModuleTable& table)
   setFixedSize(420, 228);
   plat::PlaceControls({
       {Label3, "Label3", {12, 8, 396, 30}},       {GroupBox1, "GroupBox1", {8, 44, 404, 138}},
-      {Label1, "Label1", {10, 22, 110, 18}},      {Edit2, "Edit2", {120, 20, 242, 22}},
-      {Button2, "Button2", {366, 20, 28, 22}},    {Label2, "Label2", {10, 60, 110, 18}},
-      {Edit3, "Edit3", {120, 58, 242, 22}},       {Button3, "Button3", {366, 58, 28, 22}},
-      {Label4, "Label4", {10, 98, 110, 18}},      {Edit4, "Edit4", {120, 96, 274, 22}},
+      {Label1, "Label1", {10, 22, 116, 18}},      {Edit2, "Edit2", {128, 20, 234, 22}},
+      {Button2, "Button2", {366, 20, 28, 22}},    {Label2, "Label2", {10, 60, 116, 18}},
+      {Edit3, "Edit3", {128, 58, 234, 22}},       {Button3, "Button3", {366, 58, 28, 22}},
+      {Label4, "Label4", {10, 98, 116, 18}},      {Edit4, "Edit4", {128, 96, 266, 22}},
       {OK, "OK", {168, 192, 75, 25}},             {Cancel, "Cancel", {252, 192, 75, 25}},
       {Help, "Help", {336, 192, 75, 25}},
   });
