@@ -220,7 +220,7 @@ TEST(ShellServices, ALinkStartsItsProgramInItsDirectoryWithTheDriveMapOfTheInsta
   EXPECT_EQ(testing_support::DesktopFileComplaints(tree.Host("MENU/QEL StartDeck.desktop")), "");
   EXPECT_EQ(entry.at("Name"), "QEL StartDeck");
   EXPECT_EQ(entry.at("Path"), tree.Host("QEL3"));
-  EXPECT_FALSE(entry.contains("Icon"));  // a program file is no picture a desktop can show
+  EXPECT_FALSE(entry.contains("Icon"));  // a program without pictures in ICONS beside it has no icon
   const std::string drives = "C=" + tree.root() + ":mixed;D=" + tree.Host("MEDIUM") + ":ro,upper;Z=/";
   EXPECT_EQ(testing_support::ExecArguments(entry.at("Exec")),
             (std::vector<std::string>{"env", "QEL_DRIVES=" + drives, tree.Host("QEL3/LAUNCH.EXE"), "INI=$HOME",
