@@ -6,6 +6,7 @@
 #include "common/version_resources.h"
 #include "installer/exit_status.h"
 #include "installer/main.h"
+#include "installer/setupvar.h"
 #include "installer/startup.h"
 #include "installer/unattended.h"
 #include "platform/message_box.h"
@@ -77,6 +78,9 @@ int main(int argc, char** argv) {
   }
   FindDiskLayout();
   application.SetTitle("Installation");
+  application.SetIcon("qel-instl32");
+  // The help of what is being installed is on the medium, for the directory picker's F1.
+  application.SetHelpFile((SourceDir + "\\QEL3.HLP").view());
   std::unique_ptr<TInstallation> form;
   return application.Run([&] {
     form = std::make_unique<TInstallation>();

@@ -159,7 +159,23 @@ class Unattended : public ::testing::Test {
     EXPECT_EQ(entries, std::set<std::string>{"QEL StartDeck.desktop"});
     const std::string entry = tree.Host("share/applications/QEL/QEL StartDeck.desktop");
     EXPECT_EQ(testing_support::DesktopFileComplaints(entry), "");
-    EXPECT_EQ(testing_support::ReadDesktopEntry(entry).at("Path"), tree.Host("TARGET/QEL3"));
+    const testing_support::DesktopEntry keys = testing_support::ReadDesktopEntry(entry);
+    EXPECT_EQ(keys.at("Path"), tree.Host("TARGET/QEL3"));
+    EXPECT_EQ(keys.at("Comment"), "Start the modules of the QEL mail gateway");
+    EXPECT_EQ(keys.at("Categories"), "Network;Email;");
+    // The program's own icon, from the installation into the user's icon theme, as a menu finds it.
+    EXPECT_EQ(keys.at("Icon"), "qel-launch");
+    if (testing_support::IconThemeInstalled()) {
+      EXPECT_EQ(testing_support::LookUpIcon("qel-launch", 32), tree.Host("share/icons/hicolor/32x32/apps/qel-launch.png"));
+      EXPECT_EQ(ReadHost(testing_support::LookUpIcon("qel-launch", 32)), ReadHost(tree.Host("TARGET/QEL3/ICONS/32X32/LAUNCH.PNG")));
+      EXPECT_EQ(testing_support::LookUpIcon("qel-launch", 100), tree.Host("share/icons/hicolor/128x128/apps/qel-launch.png"));
+    }
+    EXPECT_TRUE(fs::exists(tree.Host("share/icons/hicolor/scalable/apps/qel-launch.svg")));
+  }
+  // The help, which StartDeck opens at its topics.
+  void ExpectTheHelp() const {
+    for (const char* file : {"QEL3.HLP", "HELP/INDEX.HTM", "HELP/380.HTM", "HELP/382.HTM", "HELP/384.HTM"})
+      EXPECT_TRUE(fs::is_regular_file(tree.Host("TARGET/QEL3/") + file)) << file;
   }
 
   const std::string& medium() const { return medium_; }
@@ -194,6 +210,7 @@ TEST_F(Unattended, SetupInstallsANewGatewayFromTheDiskDirectories) {
   ExpectInstalledFrom({"DISK1", "DISK2", "DISK3", "DISK4", "DISK5", "DISK6", "DISK7"},
                       NewGatewayFiles("[RegInfo]\r\nEmail=\r\nCompany=Example Ltd\r\nContact=\r\nTel=\r\nFax=\r\n"));
   ExpectTheLauncherInTheMenu();
+  ExpectTheHelp();
 }
 
 namespace {

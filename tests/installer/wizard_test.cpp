@@ -107,6 +107,9 @@ TEST_F(Wizard, ItsPagesAreAsDesignedAndFollowEachOther) {
   EXPECT_FALSE(form.Edit2->isEnabled());
   EXPECT_FALSE(form.BackButton->isEnabled());
   EXPECT_TRUE(form.NextButton->isEnabled());
+  // Each page starts in its first field, the Finished page on Finish.
+  EXPECT_EQ(form.focusWidget(), form.Edit1);
+  EXPECT_EQ(form.Edit1->cursorPosition(), form.Edit1->text().size());
   EXPECT_FALSE(SaveScreenshot(form, "wizard_directory").empty());
 
   // Typed directories are upper case.
@@ -117,12 +120,14 @@ TEST_F(Wizard, ItsPagesAreAsDesignedAndFollowEachOther) {
   EXPECT_EQ(Step1Rec.TargetDir, "C:\\GATEWAY");
   EXPECT_EQ(InstallDir, "C:\\GATEWAY");
   EXPECT_TRUE(form.BackButton->isEnabled());
+  EXPECT_EQ(form.focusWidget(), form.Edit3);
   Type(*form.Edit3, "Example Ltd");
   Type(*form.Edit7, "postmaster@example.com");
   EXPECT_FALSE(SaveScreenshot(form, "wizard_register").empty());
   Next();
   EXPECT_EQ(form.CurrentPage(), TStepForm::Page::kFinished);
   EXPECT_EQ(form.NextButton->text(), "&Finish");
+  EXPECT_EQ(form.focusWidget(), form.NextButton);
   EXPECT_EQ(SiteContact[kCompany], "Example Ltd");
   EXPECT_EQ(SiteContact[kEmail], "postmaster@example.com");
   EXPECT_FALSE(SaveScreenshot(form, "wizard_finished").empty());
@@ -133,6 +138,7 @@ TEST_F(Wizard, ItsPagesAreAsDesignedAndFollowEachOther) {
   EXPECT_EQ(form.CurrentPage(), TStepForm::Page::kDirectory);
   EXPECT_EQ(form.Edit1->text(), "C:\\GATEWAY");
   EXPECT_FALSE(form.BackButton->isEnabled());
+  EXPECT_EQ(form.focusWidget(), form.Edit1);
   Next();
   Next();
   Next();
