@@ -1,6 +1,8 @@
 // The long kill run of the sorter: trial after trial over a fresh store of
 // waiting messages (recipients for ten gates and without a gate, attachments,
-// messages whose every recipient lacks a gate), one to three rounds of one
+// messages whose every recipient lacks a gate; every other trial with marks
+// that an earlier build's killed passes left beside some of them), one to
+// three rounds of one
 // to three sorters of both builds running "*" at once and killed with
 // SIGKILL at random moments, then each build run to the end; every trial's
 // store is audited. Prints, for all trials together, the recipients'
@@ -37,6 +39,7 @@ int main(int argc, char** argv) {
   for (int trial = 0; trial < trials; ++trial) {
     GatewayTree tree;
     const AuditedStore store(tree, messages, seed + static_cast<unsigned>(trial));
+    if (trial % 2 == 1) store.LeaveMarks(7);
     const KillTrialResult result = RunKillTrial(tree, store, random, options);
     total += result.figures;
     killed += result.killed;
@@ -48,7 +51,8 @@ int main(int argc, char** argv) {
     if (!result.figures.Clean()) std::fprintf(stderr, "trial %d:\n%s", trial, Describe(result.figures).c_str());
   }
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  std::printf("%d trials of %d messages in %.0f s: %ld sorters killed in mid-run, %ld ended before their kill\n",
+  std::printf("%d trials of %d messages (every other from leftover marks) in %.0f s: %ld sorters killed in mid-run, "
+              "%ld ended before their kill\n",
               trials, messages, seconds, killed, finished);
   std::printf("recipients' deliveries %ld: lost %ld, doubled %ld\n", total.deliveries, total.lost, total.doubled);
   std::printf("delivery failure notices %ld: lost %ld, doubled %ld; their deliveries %ld, wrong %ld\n", total.notices,

@@ -13,9 +13,6 @@
 namespace {
 
 constexpr std::size_t kCopyBlock = 2048;
-// The copy is made under the first free name of the series QELCOPY.$$$,
-// QELCOPY1.$$$, ... beside the target.
-constexpr std::string_view kCopyBase = "QELCOPY";
 
 }  // namespace
 
@@ -34,7 +31,7 @@ bool CopyFileKeepDate(const ShortString& source, const ShortString& target) {
   plat::RecordFile in(plat::Win32(), 1);
   if (in.Reset(source, plat::OpenMode(plat::Access::kRead, plat::Sharing::kCompatibility)) != 0) return false;
   plat::DosFile copy;
-  if (plat::Win32().CreateReplacement(target, kCopyBase, copy) != 0) return false;
+  if (plat::Win32().CreateReplacement(target, plat::kCopyReplacementBase, copy) != 0) return false;
   UnfinishedReplacement unfinished(copy);
   const std::string place = "Write(" + target.str() + ")";
   char block[kCopyBlock];

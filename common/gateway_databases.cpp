@@ -4,11 +4,13 @@
 #include <string>
 
 #include "common/file_probe.h"
+#include "common/file_utilities.h"
 #include "common/gemevar.h"
 #include "common/time_helpers.h"
 #include "platform/file_services.h"
+#include "platform/dos_error.h"
+#include "platform/dos_file.h"
 #include "platform/io_error.h"
-#include "platform/record_file.h"
 
 namespace {
 
@@ -37,11 +39,20 @@ GroupRecord FirstRecord(std::int32_t FirstRecordField::*column, std::uint32_t cr
   return record;
 }
 
+// A database appears whole or not at all: it is written beside its place
+// and renamed into it, so that a run killed while it writes one leaves none,
+// which the next run makes.
 void WriteOneRecord(const ShortString& path, const void* record, std::size_t size) {
-  plat::RecordFile file(plat::Win32(), size);
-  plat::CheckIo(file.Rewrite(path), "Rewrite(" + path.str() + ")");
-  file.Write(record);
-  file.Close();
+  const std::string place = "Rewrite(" + path.str() + ")";
+  plat::DosFile file;
+  plat::CheckIo(plat::Win32().CreateReplacement(path, plat::kCopyReplacementBase, file), place);
+  UnfinishedReplacement unfinished(file);
+  std::size_t put = 0;
+  plat::CheckIo(file.Write(record, size, put), place);
+  if (put < size) plat::ThrowIoError(plat::kWriteFault, place);  // the disk is full
+  plat::CheckIo(plat::Win32().Replace(file, path), place);
+  unfinished.Done();
+  plat::CheckIo(file.Close(), "Close(" + path.str() + ")");
 }
 
 }  // namespace
@@ -62,9 +73,10 @@ void CreateGatewayDatabases() {
   }
   if (ProbeFile(gates + "\\PRIV.DB", false, true) != 0) {
     ForceDirectory(gates + "\\FILES", false);
-    WriteOneRecord(gates + "\\PRIV.DB", NewMailboxRecord(NowAsDosDateTime()).bytes.data(), GroupRecord::kSize);
+    // PRIV.DB last: once it is there, so are the two that belong to it.
     const std::array<std::uint8_t, kSideRecordSize> zeros{};
     WriteOneRecord(gates + "\\PRIV.INT", zeros.data(), zeros.size());
     WriteOneRecord(gates + "\\PRIV.QEL", zeros.data(), zeros.size());
+    WriteOneRecord(gates + "\\PRIV.DB", NewMailboxRecord(NowAsDosDateTime()).bytes.data(), GroupRecord::kSize);
   }
 }

@@ -13,8 +13,8 @@ GroupRecord NewMailboxRecord(std::uint32_t created);
 
 // Creates the databases that are missing, each with its first record dated
 // now: GROUP.DB; PRIV.DB together with PRIV.INT and PRIV.QEL (these two are
-// written afresh whenever PRIV.DB was missing). Existing databases stay as
-// they are. GATES\FILES is created as needed, with a box when it cannot be.
-// A failure to create or write a file raises the run-time error; what was
-// written before stays.
+// written afresh whenever PRIV.DB was missing, before it). Each appears whole
+// or not at all. Existing databases stay as they are. GATES\FILES is created
+// as needed, with a box when it cannot be. A failure to create or write a
+// file raises the run-time error; what was written before stays.
 void CreateGatewayDatabases();

@@ -2,9 +2,9 @@
 
 #include <QCloseEvent>
 
-#include "installer/form_layout.h"
 #include "installer/setupvar.h"
 #include "platform/message_box.h"
+#include "platform/qt/qt_forms.h"
 #include "platform/qt/qt_text.h"
 #include "platform/ui_services.h"
 
@@ -37,7 +37,7 @@ TCopyFiles::TCopyFiles(QWidget* mainWindow)
   QFont font = this->font();
   font.setPixelSize(kLabelPixelSize);
   setFont(font);
-  PlaceControls({
+  plat::PlaceControls({
       {Label1, "Label1", {4, 6, 62, 16}},     {Label3, "Label3", {68, 6, 288, 16}},
       {Label2, "Label2", {4, 22, 62, 16}},    {Label4, "Label4", {68, 22, 288, 16}},
       {Label5, "Label5", {4, 43, 61, 16}},    {Gauge1, "Gauge1", {66, 42, 291, 18}},
@@ -50,9 +50,12 @@ TCopyFiles::TCopyFiles(QWidget* mainWindow)
 }
 
 void TCopyFiles::FormCreate() {
-  const QRect main = mainWindow_->frameGeometry();
-  move(main.left() + main.width() - frameGeometry().width() - kCornerGap,
-       main.top() + main.height() - frameGeometry().height() - kCornerGap);
+  // Inside the main window's lower right corner, both frames counted.
+  plat::KeepPlaced(*this, [this] {
+    const QRect main = plat::OuterGeometry(*mainWindow_);
+    const QSize own = plat::OuterGeometry(*this).size();
+    move(main.left() + main.width() - own.width() - kCornerGap, main.top() + main.height() - own.height() - kCornerGap);
+  });
 }
 
 // A label's new text costs more than the copy of a small file, and a

@@ -9,6 +9,7 @@
 #include "common/gemevar.h"
 #include "common/path_helpers.h"
 #include "installer/setupvar.h"
+#include "installer/tree_bounds.h"
 #include "installer/upper_case.h"
 #include "platform/clock.h"
 #include "platform/dos_error.h"
@@ -48,24 +49,39 @@ bool FitsBelow(const ShortString& directory, std::string_view name) {
 
 // The names a target directory holds. Most files of an installation have no
 // target yet; one look at the directory answers for all of them, where a
-// look for each name would cost more than its copy.
+// look for each name would cost more than its copy. A copy that an earlier
+// run left unfinished under its own name (it was killed) goes on the way.
 std::unordered_set<std::string> NamesIn(const ShortString& directory) {
   std::unordered_set<std::string> names;
   plat::FindState search;
   for (int e = plat::Win32().FindFirst(directory + "\\*.*", plat::kAttrAnyFile, search); e == 0;
-       e = plat::Win32().FindNext(search))
-    names.insert(UpperCased(search.found.name).str());
+       e = plat::Win32().FindNext(search)) {
+    const ShortString& name = search.found.name;
+    if (plat::IsReplacementName(name, plat::kCopyReplacementBase) &&
+        plat::Win32().DeleteLeftOverReplacement(directory + "\\" + name, plat::kCopyReplacementBase) == 0)
+      continue;
+    names.insert(UpperCased(name).str());
+  }
   return names;
 }
 
-// The target's time stamp, 0 when there is none.
-std::int32_t TargetStamp(const ShortString& target, const std::string& name,
-                         const std::unordered_set<std::string>& targetNames) {
+// What the copy needs to know of a target: its time stamp (0 when there is
+// none) and whether it may be replaced at all.
+struct Target {
+  std::int32_t stamp = 0;
+  bool replaceable = true;
+};
+
+Target TargetOf(const ShortString& target, const std::string& name,
+                const std::unordered_set<std::string>& targetNames) {
   plat::FindState found;
   if (!targetNames.contains(UpperCased(name).str()) ||
-      plat::Win32().FindFirst(target, plat::kAttrHidden | plat::kAttrSystem, found) != 0)
-    return 0;
-  return static_cast<std::int32_t>(found.found.time);
+      plat::Win32().FindFirst(target, plat::kAttrHidden | plat::kAttrSystem | plat::kAttrDirectory, found) != 0)
+    return {};
+  // A read-only target stays as it is; so does a directory of the name. The
+  // copy would be made in vain.
+  if ((found.found.attributes & plat::kAttrDirectory) != 0) return {0, false};
+  return {static_cast<std::int32_t>(found.found.time), (found.found.attributes & plat::kAttrReadOnly) == 0};
 }
 
 [[noreturn]] void Fail(int code, const char* operation, const ShortString& file) {
@@ -90,10 +106,12 @@ void CopyFileIfNewer(const ShortString& source, const ShortString& target, const
                      const std::unordered_set<std::string>& targetNames, CopyWindow& window) {
   window.ShowFiles(source, target);
   const auto sourceStamp = static_cast<std::int32_t>(entry.time);
-  if (TargetStamp(target, entry.name, targetNames) >= sourceStamp || IsTheConfiguration(target)) {
+  const Target installed = TargetOf(target, entry.name, targetNames);
+  if (installed.stamp >= sourceStamp || IsTheConfiguration(target)) {
     AdvanceGauges(window, entry.size);
     return;
   }
+  if (!installed.replaceable) return;
   plat::SequentialCopy& copy = TheCopy();
   if (copy.Open(plat::Win32(), source, target) != 0) return;
   std::size_t got = 0, put = 0;
@@ -108,8 +126,56 @@ void CopyFileIfNewer(const ShortString& source, const ShortString& target, const
     copy.Discard();
     return;
   }
-  if (int e = copy.SetTime(static_cast<std::uint32_t>(sourceStamp)); e != 0 || (e = copy.Close()) != 0)
-    Fail(e, "Close", target);  // what was pending could not be written
+  if (int e = copy.SetTime(static_cast<std::uint32_t>(sourceStamp))) Fail(e, "SetFTime", target);
+  // A target that another program keeps from being written stays, as one
+  // that cannot be created; what was pending and could not be written ends
+  // the run.
+  if (int e = copy.Close(); e != 0 && e != plat::kAccessDenied) Fail(e, "Close", target);
+}
+
+// Whether the copy follows a symbolic link found in a listed directory
+// (here: where that directory really lies). A link is followed only where it
+// leads to a place inside the tree, and where that place does not hold the
+// link itself (a loop: it would be entered again and again), and a directory
+// link only outside every other directory link, so that no directory is
+// entered through two links, each bringing it along as a copy: the walk
+// always ends, and takes at most the tree once for each link.
+bool FollowsLink(const ShortString& path, bool isDirectory, const ShortString& here, const TreeBounds& bounds,
+                 bool throughLink) {
+  ShortString final;
+  if (plat::Win32().FinalPath(path, final) != 0 || !LiesWithin(final, bounds.top())) return false;
+  return !isDirectory || (!throughLink && !here.empty() && !LiesWithin(here, final));
+}
+
+// ListTree of a directory of the tree that bounds holds; throughLink: the
+// walk came to it through a directory link.
+ListedTree ListBelow(const ShortString& directory, const TreeBounds& bounds, bool throughLink) {
+  ListedTree tree;
+  if (directory.size() + 1 + kAllNames.size() > ShortString::kMaxLength) return tree;
+  ShortString here;  // where the directory really lies, once a link asks
+  bool hereKnown = false;
+  plat::FindState search;
+  for (int e = plat::Win32().FindFirst(directory + "\\" + kAllNames, plat::kAttrAnyFile, search); e == 0;
+       e = plat::Win32().FindNext(search)) {
+    const plat::FindData& found = search.found;
+    const bool isDirectory = (found.attributes & plat::kAttrDirectory) != 0;
+    if (found.link) {
+      if (!hereKnown && plat::Win32().FinalPath(directory, here) != 0) here.clear();
+      hereKnown = true;
+      if (!FitsBelow(directory, found.name) ||
+          !FollowsLink(directory + "\\" + found.name, isDirectory, here, bounds, throughLink))
+        continue;
+    }
+    ListedTree::Entry& entry = tree.entries.emplace_back();
+    entry.name = found.name.str();
+    entry.attributes = found.attributes;
+    entry.time = found.time;
+    entry.size = found.size;
+    if (isDirectory && !found.name.starts_with(".") && FitsBelow(directory, found.name))
+      entry.below = std::make_unique<ListedTree>(
+          ListBelow(directory + "\\" + found.name, bounds, throughLink || found.link));
+  }
+  return tree;
 }
 
 }  // namespace
@@ -118,22 +184,7 @@ bool ByteCounted() { return DiskDirMode || DiskCount == 1; }
 
 ListedTree ListTree(ShortString directory) {
   TrimTrailingChar(directory, '\\');
-  ListedTree tree;
-  if (directory.size() + 1 + kAllNames.size() > ShortString::kMaxLength) return tree;
-  plat::FindState search;
-  for (int e = plat::Win32().FindFirst(directory + "\\" + kAllNames, plat::kAttrAnyFile, search); e == 0;
-       e = plat::Win32().FindNext(search)) {
-    const plat::FindData& found = search.found;
-    ListedTree::Entry& entry = tree.entries.emplace_back();
-    entry.name = found.name.str();
-    entry.attributes = found.attributes;
-    entry.time = found.time;
-    entry.size = found.size;
-    if ((found.attributes & plat::kAttrDirectory) != 0 && !found.name.starts_with(".") &&
-        FitsBelow(directory, found.name))
-      entry.below = std::make_unique<ListedTree>(ListTree(directory + "\\" + found.name));
-  }
-  return tree;
+  return ListBelow(directory, TreeBounds(directory), false);
 }
 
 std::int64_t TreeSize(const ListedTree& tree) {

@@ -33,6 +33,10 @@ struct ListedTree {
 // Lists directory and the directories below it that the copy enters (those
 // whose name does not begin with "."). A directory too deep for a search
 // pattern to name is not listed: its pattern would name another search.
+// Nothing outside the tree is listed: a symbolic link is followed only where
+// it leads to a place inside it that does not hold the link (a loop), and a
+// directory link not from inside a directory reached through another; the
+// rest of the links are left out, so the walk always ends.
 ListedTree ListTree(ShortString directory);
 
 // The size of a listed tree as DirectoryTreeSize(directory, "*.*") adds it

@@ -14,15 +14,19 @@ namespace {
 
 constexpr char kGroupName[] = "QEL";
 
+// Where a desktop's menu files the gateway's programs, besides the submenu.
+constexpr char kMenuCategories[] = "Network;Email;";
+
 struct ProgramItem {
-  const char* file;   // in InstallDir
-  const char* title;  // of the group item and of the shortcut
+  const char* file;     // in InstallDir
+  const char* title;    // of the group item and of the shortcut
+  const char* comment;  // the menu entry's tooltip
 };
 constexpr ProgramItem kProgramItems[] = {
-    {"QELADM32.EXE", "QEL Administrator"},
-    {"LAUNCH.EXE", "QEL StartDeck"},
-    {"QEL32.EXE", "QEL Engine"},
-    {"QELWEBAD.EXE", "QEL WebAdmin"},
+    {"QELADM32.EXE", "QEL Administrator", "Administer the QEL mail gateway"},
+    {"LAUNCH.EXE", "QEL StartDeck", "Start the modules of the QEL mail gateway"},
+    {"QEL32.EXE", "QEL Engine", "Run the engine of the QEL mail gateway"},
+    {"QELWEBAD.EXE", "QEL WebAdmin", "Administer the QEL mail gateway from a web browser"},
 };
 
 ShortString ProgramPath(const ProgramItem& item) { return InstallDir + "\\" + item.file; }
@@ -44,11 +48,15 @@ void CreateProgramManagerGroup() {
   programManager.Close();
 }
 
-// A shortcut with no arguments, no description, no hotkey, the program's
-// own icon and a normal window.
-void CreateShellLink(const ShortString& linkFile, const ShortString& target) {
+// A shortcut with no arguments, no hotkey, the program's own icon and a
+// normal window. A Windows shortcut shows the program's description where
+// it has none of its own; a desktop entry has only its comment, so the
+// shortcut carries one.
+void CreateShellLink(const ShortString& linkFile, const ShortString& target, const ProgramItem& item) {
   plat::ShellLink link;
   link.target = target;
+  link.description = item.comment;
+  link.categories = kMenuCategories;
   link.workingDirectory = InstallDir;
   link.iconFile = target;
   link.iconIndex = 0;
@@ -65,7 +73,7 @@ void CreateShortcuts() {
   // folder yet, which Windows always has.
   ForceDirectory(folder, false);
   for (const ProgramItem& item : kProgramItems)
-    if (IsInstalled(item)) CreateShellLink(folder + "\\" + item.title + ".LNK", ProgramPath(item));
+    if (IsInstalled(item)) CreateShellLink(folder + "\\" + item.title + ".LNK", ProgramPath(item), item);
 }
 
 }  // namespace

@@ -1,6 +1,5 @@
 #include "installer/inpdlg2.h"
 
-#include "installer/form_layout.h"
 #include "platform/qt/qt_forms.h"
 
 namespace {
@@ -19,7 +18,7 @@ TInputDlg2::TInputDlg2(QWidget* parent)
       Cancel(new QPushButton("&Cancel", this)) {
   setObjectName("InputDlg2");
   setFixedSize(kClientWidth, kClientHeight);
-  PlaceControls({
+  plat::PlaceControls({
       {Label1, "Label1", {8, 8, 286, 16}},
       {Edit1, "Edit1", {8, 28, 286, 22}},
       {OK, "OK", {136, 60, 75, 25}},
@@ -29,6 +28,7 @@ TInputDlg2::TInputDlg2(QWidget* parent)
   OK->setDefault(true);
   connect(OK, &QPushButton::clicked, this, &TInputDlg2::OKClick);
   connect(Cancel, &QPushButton::clicked, this, &TInputDlg2::CancelClick);
+  plat::KeepPlaced(*this, [this] { plat::CenterOnScreen(*this); });
 }
 
 void TInputDlg2::OKClick() { done(plat::kModalOk); }
@@ -37,8 +37,3 @@ void TInputDlg2::CancelClick() { done(plat::kModalCancel); }
 
 // Escape and the close box end the dialog as Cancel does.
 void TInputDlg2::reject() { CancelClick(); }
-
-void TInputDlg2::showEvent(QShowEvent* event) {
-  QDialog::showEvent(event);
-  plat::CenterOnScreen(*this);
-}

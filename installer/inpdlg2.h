@@ -26,5 +26,4 @@ class TInputDlg2 : public QDialog {
 
  protected:
   void reject() override;
-  void showEvent(QShowEvent* event) override;
 };

@@ -9,6 +9,7 @@
 #include "installer/setupvar.h"
 #include "installer/site_contact.h"
 #include "installer/step_state.h"
+#include "installer/unfinished_installation.h"
 #include "installer/upgrade.h"
 #include "platform/file_services.h"
 #include "platform/io_error.h"
@@ -34,6 +35,7 @@ void CreateEmptyIniFile() {
 
 void PrepareTargetTree() {
   ForceDirectory(InstallDir + "\\GATES\\FILES", true);
+  if (!UpdateOnly) MarkInstallationBegun();
   if (!Step1Rec.Upgrade || UpdateOnly) {
     CreateGatewayDatabases();
     CreateEmptyIniFile();
@@ -64,6 +66,7 @@ RunEnd RunInstallation(InstallationUi& ui) {
   ui.ReleaseCopyWindow();
   WriteSiteContact();
   CreateProgramItems();
+  MarkInstallationCompleted();
   ui.Pause(3);
   ui.FocusMainWindow();
   ShowCompletion();

@@ -10,7 +10,7 @@
 enum class RunEnd {
   kCompleted,           // the completion message has been shown
   kWizardCancelled,     // nothing was written
-  kCopyCancelled,       // what was copied so far stays
+  kCopyCancelled,       // what was copied so far stays; a new installation stays marked unfinished
   kGaveUpAtDiskPrompt,  // the program ends at once, windows and all
 };
 
@@ -19,8 +19,9 @@ enum class RunEnd {
 // reports it.
 RunEnd RunInstallation(InstallationUi& ui);
 
-// The target tree before the copy: GATES\FILES, and for a new installation
-// or an update the databases that are missing and an empty QEL3.INI where
-// there is none, so that a QEL3.INI of the medium never replaces it; for an
-// upgrade the old installation carried over (upgrade.h).
+// The target tree before the copy: GATES\FILES, the mark of a new
+// installation in progress (unfinished_installation.h), and for a new
+// installation or an update the databases that are missing and an empty
+// QEL3.INI where there is none, so that a QEL3.INI of the medium never
+// replaces it; for an upgrade the old installation carried over (upgrade.h).
 void PrepareTargetTree();

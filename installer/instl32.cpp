@@ -6,6 +6,7 @@
 #include "common/version_resources.h"
 #include "installer/exit_status.h"
 #include "installer/main.h"
+#include "installer/setupvar.h"
 #include "installer/startup.h"
 #include "installer/unattended.h"
 #include "platform/message_box.h"
@@ -32,7 +33,10 @@ constexpr char kUsage[] =
     "  [Wizard]   TargetDir=C:\\QEL3  Upgrade=1|0  OldDir=C:\\QEL22  UpdateOnly=OK\n"
     "  [RegInfo]  Company=  Contact=  Tel=  Fax=  Email=\n"
     "  A key left out keeps the wizard's first value; without UpdateOnly=OK an\n"
-    "  existing installation is not touched.\n"
+    "  existing installation is not touched. An installation that never completed\n"
+    "  (cancelled, killed, ended by an error) is completed as a new one. A file\n"
+    "  without a [Wizard] section, or with a NUL byte, is refused; one that begins\n"
+    "  with a UTF-8 byte order mark is read as UTF-8.\n"
     "\n"
     "Environment:\n"
     "  QEL_DRIVES       the drive map, LETTER=HOSTDIR[:FLAGS];... (see the README)\n"
@@ -74,6 +78,9 @@ int main(int argc, char** argv) {
   }
   FindDiskLayout();
   application.SetTitle("Installation");
+  application.SetIcon("qel-instl32");
+  // The help of what is being installed is on the medium, for the directory picker's F1.
+  application.SetHelpFile((SourceDir + "\\QEL3.HLP").view());
   std::unique_ptr<TInstallation> form;
   return application.Run([&] {
     form = std::make_unique<TInstallation>();

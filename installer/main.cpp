@@ -68,6 +68,7 @@ TInstallation::TInstallation()
   HideFeatureText();
   Timer1->setInterval(kTimerIntervalMs);
   connect(Timer1, &QTimer::timeout, this, &TInstallation::FormActivate);
+  plat::KeepPlaced(*this, [this] { PlaceWindow(); });
 }
 
 TInstallation::~TInstallation() = default;
@@ -82,7 +83,11 @@ void TInstallation::FormShow() {
   Shadows[0]->hide();
   Labels[0]->hide();
   Timer1->start();
-  resize(kOuterSize - (frameGeometry().size() - size()));
+  PlaceWindow();
+}
+
+void TInstallation::PlaceWindow() {
+  resize(kOuterSize.shrunkBy(plat::FrameMargins(*this)));
   plat::CenterOnScreen(*this);
 }
 

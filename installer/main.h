@@ -63,6 +63,8 @@ class TInstallation : public QWidget, public InstallationUi {
 
  private:
   void EndProgram(int exitStatus);
+  // The outer size of 640 x 480, frame included, centred.
+  void PlaceWindow();
 
   bool firstRun_ = false;
   bool running_ = false;

@@ -8,7 +8,6 @@
 
 #include "common/file_probe.h"
 #include "common/path_helpers.h"
-#include "installer/form_layout.h"
 #include "platform/qt/qt_text.h"
 #include "installer/step_state.h"
 #include "platform/dos_error.h"
@@ -107,7 +106,7 @@ TStepForm::TStepForm(QWidget* parent)
   Edit7 = new QLineEdit(site);
   Label9 = new QLabel("The installation program will now start copying files.", pages[2]);
 
-  PlaceControls({
+  plat::PlaceControls({
       {Panel1, "Panel1", {8, 8, 129, 209}},       {Image1, "Image1", {2, 2, 125, 205}},
       {Notebook1, "Notebook1", {145, 8, 286, 209}}, {Bevel1, "Bevel1", {8, 225, 423, 2}},
       {BackButton, "BackButton", {196, 234, 75, 25}}, {NextButton, "NextButton", {275, 234, 75, 25}},
@@ -143,6 +142,10 @@ TStepForm::TStepForm(QWidget* parent)
   connect(Button1, &QPushButton::clicked, this, &TStepForm::Button1Click);
   connect(Button2, &QPushButton::clicked, this, &TStepForm::Button2Click);
   connect(CheckBox1, &QCheckBox::clicked, this, &TStepForm::CheckBox1Click);
+  plat::KeepPlaced(*this, [this] {
+    plat::CenterOnScreen(*this);
+    if (moved_) move(x(), y() + kActivationDrop);
+  });
   FormCreate();
 }
 
@@ -162,13 +165,16 @@ void TStepForm::FormShow() {
       Edit2->setText(plat::QtTextOfAnsi(Step1Rec.OldDir));
       CheckBox1->setChecked(Step1Rec.Upgrade);
       CheckBox1Click();
+      Edit1->setFocus();
       break;
     case Page::kRegister:
       for (std::size_t i = 0; i < SiteContact.size(); ++i)
         RegisterFields()[i]->setText(plat::QtTextOfAnsi(SiteContact[i]));
+      Edit3->setFocus();
       break;
     case Page::kFinished:
       NextButton->setText("&Finish");
+      NextButton->setFocus();
       break;
   }
 }
@@ -250,10 +256,7 @@ void TStepForm::CancelClick() { close(); }
 
 void TStepForm::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
-  if (!event->spontaneous()) {
-    plat::CenterOnScreen(*this);
-    FormShow();
-  }
+  if (!event->spontaneous()) FormShow();
 }
 
 void TStepForm::changeEvent(QEvent* event) {

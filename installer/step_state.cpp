@@ -1,11 +1,13 @@
 #include "installer/step_state.h"
 
 #include <cstdint>
+#include <string>
 
 #include "common/file_probe.h"
 #include "common/gemevar.h"
 #include "common/group_record.h"
 #include "common/path_helpers.h"
+#include "installer/unfinished_installation.h"
 #include "platform/file_services.h"
 #include "platform/message_box.h"
 #include "platform/record_file.h"
@@ -20,6 +22,11 @@ namespace {
 // The name of the first group of a v2.2x installation.
 constexpr std::string_view kOldFirstGroup = " No group";
 constexpr std::int64_t kTooLittleSpace = 20'000'000;
+// The room the gateway's own paths need below its directory, with a margin:
+// the deepest the medium has is \SCANNER\clamav-viruscmd.sh (27 characters),
+// the sorter names \GATES\FILES\QEL00001.MSG (25), the gates their files in
+// \GATES\<gate>\IN. A path has at most 255 characters.
+constexpr std::size_t kLongestInstallDir = ShortString::kMaxLength - 64;
 
 void Refuse(const ShortString& text) { ShowMessageBox(text, "Error", plat::MB_OK | plat::MB_ICONWARNING); }
 
@@ -57,7 +64,19 @@ bool ValidateDirectoryPage(const DirectoryPageInput& page, bool updateIsDefault)
   InstallDir = Step1Rec.TargetDir;
   Step1Rec.Upgrade = false;
   UpdateOnly = false;
-  const bool newIni = ProbeFile(Step1Rec.TargetDir + "\\QEL3.INI", false, true) == 0;
+  if (Step1Rec.TargetDir.size() > kLongestInstallDir) {
+    Refuse("Directory path is too long (" + std::to_string(kLongestInstallDir) +
+           " characters at most): " + Step1Rec.TargetDir.str());
+    return false;
+  }
+  const bool holdsIni = ProbeFile(Step1Rec.TargetDir + "\\QEL3.INI", false, true) == 0;
+  // An installation that never completed is none to bring up to date: it is
+  // completed as a new one.
+  const bool unfinished = holdsIni && HoldsUnfinishedInstallation(Step1Rec.TargetDir);
+  const bool newIni = holdsIni && !unfinished;
+  if (unfinished)
+    ShowMessageBox("The installation in " + Step1Rec.TargetDir + " was not completed.\rIt will be completed now.",
+                   "Installation", plat::MB_OK | plat::MB_ICONINFORMATION);
   if (newIni) {
     plat::Beep();
     const ShortString question =

@@ -36,9 +36,13 @@ struct DirectoryPageInput {
 
 // The checks of the Directory page, in their order; they set TargetDir,
 // InstallDir, Upgrade, UpdateOnly and OldDir as far as they get. A target
-// that holds QEL3.INI is an installation to bring up to date, when the user
-// answers OK to the question (updateIsDefault: OK is its default button;
-// else Cancel is). False when a check failed.
+// longer than 191 characters leaves no room for the gateway's paths below
+// it and is refused. A target that holds QEL3.INI is an installation to
+// bring up to date, when the user answers OK to the question
+// (updateIsDefault: OK is its default button; else Cancel is), unless it
+// holds the mark of an installation never completed
+// (unfinished_installation.h): that one is completed as a new installation,
+// which a box tells. False when a check failed.
 bool ValidateDirectoryPage(const DirectoryPageInput& page, bool updateIsDefault = true);
 
 // What Next checks of the target after the page: a path with a drive

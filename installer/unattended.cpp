@@ -2,16 +2,14 @@
 
 #include <cstdio>
 #include <functional>
-#include <initializer_list>
 #include <string>
 
 #include "common/file_probe.h"
-#include "common/ini_file.h"
+#include "installer/answer_file.h"
 #include "installer/exit_status.h"
 #include "installer/installation_run.h"
 #include "installer/setupvar.h"
 #include "installer/step_state.h"
-#include "installer/upper_case.h"
 #include "platform/clock.h"
 #include "platform/codepage.h"
 #include "platform/io_error.h"
@@ -27,44 +25,6 @@ void PrintLine(std::FILE* stream, const ShortString& text) {
   std::fwrite(line.data(), 1, line.size(), stream);
   std::fflush(stream);
 }
-
-ShortString Trimmed(const ShortString& text) {
-  const std::size_t first = text.view().find_first_not_of(" \t");
-  if (first == std::string_view::npos) return {};
-  return ShortString(text.view().substr(first, text.view().find_last_not_of(" \t") - first + 1));
-}
-
-class AnswerFile {
- public:
-  explicit AnswerFile(const ShortString& path) : path_(path) {}
-
-  ShortString Get(const char* section, const char* key) const {
-    ShortString value;
-    ReadIniString(section, key, path_, value);
-    return Trimmed(value);
-  }
-  // A field of the wizard: the answer, or what the field holds at first.
-  ShortString Field(const char* key, const ShortString& initial) const {
-    const ShortString value = Get("Wizard", key);
-    return value.empty() ? initial : UpperCased(value);
-  }
-  // A key that only takes the given answer or none at all; false (and a
-  // message) for anything else.
-  bool Choice(const char* key, std::initializer_list<std::string_view> answers, ShortString& value) const {
-    value = UpperCased(Get("Wizard", key));
-    if (value.empty()) return true;
-    for (std::string_view answer : answers)
-      if (value == answer) return true;
-    std::string allowed;
-    for (std::string_view answer : answers) allowed += (allowed.empty() ? "" : " or ") + std::string(answer);
-    plat::ShowMessageBox(path_ + ": [Wizard] " + key + "=" + value + " is no answer; it takes " + allowed + ".",
-                         "Error", plat::MB_OK | plat::MB_ICONWARNING);
-    return false;
-  }
-
- private:
-  ShortString path_;
-};
 
 class ProgressGauge : public Gauge {
  public:
@@ -175,9 +135,10 @@ int ExitStatusOf(RunEnd end) {
 
 int RunUnattended(const ShortString& answerFile) {
   if (ProbeFile(answerFile, true, false) != 0) return kExitNoAnswerFile;
-  const AnswerFile answers(answerFile);
-  UnattendedUi ui(answers);
   try {
+    AnswerFile answers;
+    if (!answers.Load(answerFile)) return kExitAnswerRefused;
+    UnattendedUi ui(answers);
     return ExitStatusOf(RunInstallation(ui));
   } catch (const plat::RuntimeIoError& error) {
     plat::ReportIoErrorBox(error, "Installation", false);

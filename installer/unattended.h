@@ -10,10 +10,11 @@
 //
 // A key that is missing or empty leaves the wizard's field as it shows it
 // at first; values lose the blanks around them, and the directories are
-// upper-cased as the wizard's fields upper-case what is typed. The wizard's
-// checks run as they do on its pages, their messages and every other box
-// going to standard error; progress goes to standard output as lines, a few
-// a second at most.
+// upper-cased as the wizard's fields upper-case what is typed. A file that
+// means nothing as answers is refused (answer_file.h). The wizard's checks
+// run as they do on its pages, their messages and every other box going to
+// standard error; progress goes to standard output as lines, a few a second
+// at most.
 #pragma once
 
 #include "platform/short_string.h"

@@ -11,6 +11,7 @@
 #include "common/path_helpers.h"
 #include "common/time_helpers.h"
 #include "installer/step_state.h"
+#include "installer/tree_bounds.h"
 #include "platform/dos_error.h"
 #include "platform/file_services.h"
 #include "platform/io_error.h"
@@ -38,12 +39,14 @@ std::int64_t SizeOf(const ShortString& path) {
   return plat::Win32().FindFirst(path, 0, search) == 0 ? search.found.size : -1;
 }
 
-// Copies a file of the old tree; a source that is not there, or a target
-// that cannot be made, is passed over. A copy that the disk could not take
-// whole (it has the source's date, but not all its bytes) is not left
-// behind: a database cut short would pass for a good one.
-void CopyOldFile(const ShortString& source, const ShortString& target) {
-  if (CopyFileKeepDate(source, target)) return;
+// Copies a file of the old tree; a source that is not there, that lies
+// outside the old tree (a link to elsewhere: nothing but the old
+// installation is carried in), or a target that cannot be made, is passed
+// over. A copy that the disk could not take whole (it has the source's date,
+// but not all its bytes) is not left behind: a database cut short would pass
+// for a good one.
+void CopyOldFile(const TreeBounds& oldTree, const ShortString& source, const ShortString& target) {
+  if (!oldTree.Holds(source) || CopyFileKeepDate(source, target)) return;
   const std::int64_t written = SizeOf(target);
   const bool cutShort = written >= 0 && written != SizeOf(source) && GetFileDate(target) == GetFileDate(source);
   if (!cutShort) return;
@@ -87,7 +90,8 @@ bool NewGateDirectory(std::string_view tail, ShortString& directory) {
 
 // A Dir= line of a gate in the old tree names the gate's new directory,
 // which is made and given the old one's files.
-void MoveGateDirectory(const ShortString& key, const ShortString& oldGates, ShortString& line) {
+void MoveGateDirectory(const TreeBounds& oldTree, const ShortString& key, const ShortString& oldGates,
+                       ShortString& line) {
   ShortString newDirectory;
   const ShortString oldDirectory = key.substr(4);
   if (oldDirectory.size() > kLongestGateDirectory ||
@@ -97,14 +101,17 @@ void MoveGateDirectory(const ShortString& key, const ShortString& oldGates, Shor
   ForceDirectory(newDirectory + "\\IN", true);
   ForceDirectory(newDirectory + "\\OUT", false);
   for (const char* file : kGateFiles)
-    if (Exists(oldDirectory + file)) CopyOldFile(oldDirectory + file, newDirectory + file);
+    if (Exists(oldDirectory + file)) CopyOldFile(oldTree, oldDirectory + file, newDirectory + file);
 }
 
-void BuildConfiguration() {
+void BuildConfiguration(const TreeBounds& oldTree) {
   const ShortString oldName = Step1Rec.OldDir + "\\QEL.INI";
   const ShortString newName = DefaultIniFile();
   plat::TextFile oldIni(plat::Win32());
   plat::CheckIo(oldIni.Reset(oldName), "Reset(" + oldName.str() + ")");
+  // Its lines go into the new configuration: one that lies elsewhere is no
+  // part of the old installation.
+  if (!oldTree.Holds(oldName)) plat::ThrowIoError(plat::kAccessDenied, "Reset(" + oldName.str() + ")");
   plat::TextFile newIni(plat::Win32());
   plat::CheckIo(newIni.Rewrite(newName), "Rewrite(" + newName.str() + ")");
   const ShortString oldGates = "DIR=" + Step1Rec.OldDir + "\\GATES";
@@ -120,7 +127,7 @@ void BuildConfiguration() {
       // The password is the value: what follows the line's first "=".
       line = "PW=" + EncodePassword(line.substr(line.find('=') + 1));
     }
-    if (key.starts_with(oldGates)) MoveGateDirectory(key, oldGates, line);
+    if (key.starts_with(oldGates)) MoveGateDirectory(oldTree, key, oldGates, line);
     newIni.WriteLine(line);
   }
   oldIni.Close();
@@ -128,9 +135,9 @@ void BuildConfiguration() {
 }
 
 // The first line of the old installation's SYSTEMS file, the UUCP systems.
-void CarryOverUucpSystems() {
+void CarryOverUucpSystems(const TreeBounds& oldTree) {
   const ShortString path = Step1Rec.OldDir + "\\SYSTEMS";
-  if (!Exists(path)) return;
+  if (!oldTree.Holds(path)) return;
   plat::TextFile systems(plat::Win32());
   plat::CheckIo(systems.Reset(path), "Reset(" + path.str() + ")");
   const ShortString first = systems.Eof() ? ShortString() : systems.ReadLine();
@@ -156,13 +163,14 @@ ShortString EncodePassword(const ShortString& password) {
 
 void CarryOverOldInstallation() {
   const ShortString& old = Step1Rec.OldDir;
-  if (Exists(old + "\\GATES\\QEL.ADR")) {
+  const TreeBounds oldTree(old);
+  if (oldTree.Holds(old + "\\GATES\\QEL.ADR")) {
     ForceDirectory(InstallDir + "\\GATES\\MSMAIL", false);
-    CopyOldFile(old + "\\GATES\\QEL.ADR", InstallDir + "\\GATES\\MSMAIL\\QEL.ADR");
+    CopyOldFile(oldTree, old + "\\GATES\\QEL.ADR", InstallDir + "\\GATES\\MSMAIL\\QEL.ADR");
   }
-  for (const char* database : kDatabases) CopyOldFile(old + database, InstallDir + database);
+  for (const char* database : kDatabases) CopyOldFile(oldTree, old + database, InstallDir + database);
   RenameFirstGroup();
-  BuildConfiguration();
+  BuildConfiguration(oldTree);
   WriteIniString("Administrator", "FirstRun", "ON", DefaultIniFile());
-  CarryOverUucpSystems();
+  CarryOverUucpSystems(oldTree);
 }

@@ -35,7 +35,9 @@ ShortString EncodePassword(const ShortString& password);
 //    one that names a directory outside the old tree does;
 //  - [Administrator] FirstRun=ON, and [UUCP] Systems= the first line of the
 //    old SYSTEMS file when there is one.
-// A missing QEL.INI or GROUP.DB, and a read or write failure in them, raise
-// the run-time I/O error, which ends the run; so does a disk that fills up
-// while a file is copied, rather than leave a database cut short.
+// Nothing that lies outside the old tree is carried in: a file of it that is
+// a link to elsewhere counts as missing, and a QEL.INI that is one ends the
+// run with 5. A missing QEL.INI or GROUP.DB, and a read or write failure in
+// them, raise the run-time I/O error, which ends the run; so does a disk that
+// fills up while a file is copied, rather than leave a database cut short.
 void CarryOverOldInstallation();

@@ -1,8 +1,9 @@
 #include "launcher/about.h"
 
-#include <QStyle>
+#include <QApplication>
 
 #include "launcher/form_helpers.h"
+#include "platform/qt/qt_forms.h"
 
 TAboutBox::TAboutBox(QWidget* mainWindow)
     : QDialog(mainWindow, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
@@ -14,18 +15,16 @@ TAboutBox::TAboutBox(QWidget* mainWindow)
   setObjectName("AboutBox");
   setWindowTitle("About");
   setFixedSize(260, 130);
-  ProgramIcon->setObjectName("ProgramIcon");
-  ProductName->setObjectName("ProductName");
-  Version->setObjectName("Version");
-  OKButton->setObjectName("OKButton");
-  ProgramIcon->setPixmap(style()->standardIcon(QStyle::SP_ComputerIcon).pixmap(32, 32));
-  ProgramIcon->setGeometry(16, 16, 32, 32);
-  ProductName->setGeometry(64, 16, 180, 18);
+  plat::PlaceControls({
+      {ProgramIcon, "ProgramIcon", {16, 16, 32, 32}},
+      {ProductName, "ProductName", {64, 16, 180, 18}},
+      {Version, "Version", {64, 40, 180, 18}},
+      {OKButton, "OKButton", {92, 90, 75, 25}},
+  });
+  ProgramIcon->setPixmap(QApplication::windowIcon().pixmap(32, 32));
   QFont bold = ProductName->font();
   bold.setBold(true);
   ProductName->setFont(bold);
-  Version->setGeometry(64, 40, 180, 18);
-  OKButton->setGeometry(92, 90, 75, 25);
   OKButton->setDefault(true);
   connect(OKButton, &QPushButton::clicked, this, &QDialog::accept);
   PlaceBesideMainWindow(*this, mainWindow);

@@ -25,12 +25,12 @@ constexpr char kUsage[] =
     "  QELCC.INI, QELMS.INI, QELLN.INI, QELUUCP.INI, QELSMTP.INI, QELMCI.INI, QELPAGE.INI\n"
     "              without QEL3.INI, the first of these found: a connector installation\n"
     "  QELMBRG.BAT written at every start for the MS Mail bridge\n"
-    "  QEL3.HLP    the help file\n"
+    "  QEL3.HLP    the help file; its pages, which a browser shows, are HELP\\*.HTM beside it\n"
     "\n"
     "Environment:\n"
     "  QEL_DRIVES       the drive map, LETTER=HOSTDIR[:FLAGS];... (see the README)\n"
     "  QEL_UNATTENDED   1: message boxes go to standard error and take their default button\n"
-    "  QEL_HELP_VIEWER  the command that shows the help file (default xdg-open)\n"
+    "  QEL_HELP_VIEWER  the command that shows a page of the help (default xdg-open)\n"
     "  QT_QPA_PLATFORM  the Qt platform (offscreen where there is no desktop)\n"
     "\n"
     "Exit status:\n"
@@ -44,6 +44,7 @@ int main(int argc, char** argv) {
   plat::GuiApplication application(argc, argv);
   application.SetTitle("QEL StartDeck");
   application.SetHelpFile("QEL3.HLP");
+  application.SetIcon("qel-launch");
   std::unique_ptr<TLaunchForm> form;
   return application.Run([&] {
     form = std::make_unique<TLaunchForm>(application.Parameters());

@@ -2,10 +2,8 @@
 
 #include <QCloseEvent>
 #include <QGuiApplication>
-#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QMetaObject>
-#include <QStyle>
 #include <QVBoxLayout>
 
 #include <string>
@@ -19,10 +17,12 @@
 #include "launcher/module_start.h"
 #include "launcher/pref.h"
 #include "launcher/prop1.h"
+#include "launcher/speed_button_images.h"
 #include "platform/io_error.h"
 #include "platform/message_box.h"
 #include "platform/message_pump.h"
 #include "platform/qt/qt_application.h"
+#include "platform/qt/qt_forms.h"
 #include "platform/qt/qt_text.h"
 #include "platform/ui_services.h"
 
@@ -48,13 +48,13 @@ QAction* Separator(QMenu* menu, const char* name) {
   return item;
 }
 
-QToolButton* SpeedButton(QWidget* panel, const char* name, const char* hint, QStyle::StandardPixmap image) {
+constexpr int kPanelHeight = 29;
+
+QToolButton* SpeedButton(QWidget* panel, const char* hint, const QIcon& image) {
   auto* button = new QToolButton(panel);
-  button->setObjectName(name);
   button->setToolTip(hint);
-  button->setIcon(panel->style()->standardIcon(image));
+  button->setIcon(image);
   button->setAutoRaise(true);
-  button->setFixedSize(25, 25);
   button->setEnabled(false);
   return button;
 }
@@ -72,7 +72,7 @@ TLaunchForm::TLaunchForm(const std::vector<ShortString>& parameters, QWidget* pa
   column->setSpacing(0);
   MakeToolBar();
   column->addWidget(Panel1);
-  CheckListBox1 = new QListWidget(client);
+  CheckListBox1 = new TCheckListBox(client);
   CheckListBox1->setObjectName("CheckListBox1");
   CheckListBox1->setSelectionMode(QAbstractItemView::SingleSelection);
   CheckListBox1->setUniformItemSizes(true);
@@ -99,14 +99,15 @@ TLaunchForm::TLaunchForm(const std::vector<ShortString>& parameters, QWidget* pa
 void TLaunchForm::MakeToolBar() {
   Panel1 = new QWidget(this);
   Panel1->setObjectName("Panel1");
-  auto* row = new QHBoxLayout(Panel1);
-  row->setContentsMargins(2, 2, 2, 2);
-  row->setSpacing(1);
-  PropBtn = SpeedButton(Panel1, "PropBtn", "Properties", QStyle::SP_FileDialogDetailedView);
-  StartBtn = SpeedButton(Panel1, "StartBtn", "Launch Selected File", QStyle::SP_MediaPlay);
-  StopBtn = SpeedButton(Panel1, "StopBtn", "Abort", QStyle::SP_BrowserStop);
-  for (QToolButton* button : {PropBtn, StartBtn, StopBtn}) row->addWidget(button);
-  row->addStretch(1);
+  Panel1->setFixedHeight(kPanelHeight);
+  PropBtn = SpeedButton(Panel1, "Properties", PropertiesImage());
+  StartBtn = SpeedButton(Panel1, "Launch Selected File", LaunchImage());
+  StopBtn = SpeedButton(Panel1, "Abort", AbortImage());
+  plat::PlaceControls({
+      {PropBtn, "PropBtn", {2, 2, 25, 25}},
+      {StartBtn, "StartBtn", {28, 2, 25, 25}},
+      {StopBtn, "StopBtn", {54, 2, 25, 25}},
+  });
 }
 
 void TLaunchForm::MakeMenus() {
@@ -242,13 +243,8 @@ void TLaunchForm::RunAllChecked() {
   }
 }
 
-void TLaunchForm::Highlight(int row) {
-  if (row >= 0) {
-    CheckListBox1->setCurrentRow(row);
-  } else {
-    CheckListBox1->clearSelection();
-  }
-}
+// -1: nothing highlighted, and no row current either.
+void TLaunchForm::Highlight(int row) { CheckListBox1->setCurrentRow(row); }
 
 void TLaunchForm::CloseIfHeldBack() {
   if (runDepth_ > 0 || !closeHeldBack_) return;

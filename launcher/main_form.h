@@ -11,7 +11,6 @@
 #pragma once
 
 #include <QAction>
-#include <QListWidget>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
@@ -21,6 +20,7 @@
 
 #include <vector>
 
+#include "launcher/check_list_box.h"
 #include "launcher/launch_settings.h"
 #include "launcher/module_table.h"
 #include "platform/short_string.h"
@@ -45,7 +45,7 @@ class TLaunchForm : public QMainWindow {
   QToolButton* PropBtn;
   QToolButton* StartBtn;
   QToolButton* StopBtn;
-  QListWidget* CheckListBox1;
+  TCheckListBox* CheckListBox1;
   QStatusBar* StatusBar1;
   QMenuBar* MainMenu1;
   QMenu* File1;
@@ -86,9 +86,6 @@ class TLaunchForm : public QMainWindow {
   void MakeToolBar();
   void FillCheckList();
   void SetStopEnabled(bool enabled);
-  // Starting a row, steps shared by both launch commands: false when its
-  // process could not be created.
-  bool StartRow(int row);
   // The run of every checked row; a close asked for meanwhile is carried
   // out when the outermost run has ended.
   void RunAllChecked();

@@ -4,6 +4,7 @@
 
 #include "common/help_topic.h"
 #include "launcher/form_helpers.h"
+#include "platform/qt/qt_forms.h"
 
 TPreferences::TPreferences(QWidget* mainWindow, LaunchSettings& settings)
     : QDialog(mainWindow, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
@@ -22,27 +23,13 @@ TPreferences::TPreferences(QWidget* mainWindow, LaunchSettings& settings)
   setObjectName("Preferences");
   setWindowTitle("Preferences");
   setFixedSize(366, 178);
-  CheckBox1->setObjectName("CheckBox1");
-  GroupBox1->setObjectName("GroupBox1");
-  CheckBox2->setObjectName("CheckBox2");
-  GroupBox2->setObjectName("GroupBox2");
-  Label1->setObjectName("Label1");
-  SpinEdit1->setObjectName("SpinEdit1");
-  Label2->setObjectName("Label2");
-  OK->setObjectName("OK");
-  Cancel->setObjectName("Cancel");
-  Help->setObjectName("Help");
-
-  CheckBox1->setGeometry(12, 10, 220, 20);
-  GroupBox1->setGeometry(8, 34, 262, 44);
-  CheckBox2->setGeometry(10, 14, 246, 20);
-  GroupBox2->setGeometry(8, 86, 262, 80);
-  Label1->setGeometry(10, 22, 206, 18);
-  SpinEdit1->setGeometry(10, 44, 48, 24);
-  Label2->setGeometry(66, 47, 100, 18);
-  OK->setGeometry(280, 10, 75, 25);
-  Cancel->setGeometry(280, 42, 75, 25);
-  Help->setGeometry(280, 74, 75, 25);
+  plat::PlaceControls({
+      {CheckBox1, "CheckBox1", {12, 10, 220, 20}},  {GroupBox1, "GroupBox1", {8, 34, 262, 44}},
+      {CheckBox2, "CheckBox2", {10, 14, 246, 20}},  {GroupBox2, "GroupBox2", {8, 86, 262, 80}},
+      {Label1, "Label1", {10, 22, 206, 18}},        {SpinEdit1, "SpinEdit1", {10, 44, 48, 24}},
+      {Label2, "Label2", {66, 47, 100, 18}},        {OK, "OK", {280, 10, 75, 25}},
+      {Cancel, "Cancel", {280, 42, 75, 25}},        {Help, "Help", {280, 74, 75, 25}},
+  });
   OK->setDefault(true);
 
   SpinEdit1->setRange(1, 9);

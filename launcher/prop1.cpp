@@ -1,7 +1,5 @@
 #include "launcher/prop1.h"
 
-#include <QGridLayout>
-
 #include <string>
 
 #include "common/file_probe.h"
@@ -11,6 +9,7 @@
 #include "common/ini_file.h"
 #include "launcher/form_helpers.h"
 #include "platform/file_services.h"
+#include "platform/qt/qt_forms.h"
 #include "platform/qt/qt_text.h"
 
 namespace {
@@ -18,12 +17,6 @@ namespace {
 constexpr char kLaunch[] = "Launch";
 
 ShortString AnsiText(const QLineEdit* edit) { return plat::AnsiOfQtText(edit->text()); }
-
-QPushButton* EllipsisButton(QWidget* parent, const char* name) {
-  auto* button = new QPushButton("---", parent);
-  button->setObjectName(name);
-  return button;
-}
 
 }  // namespace
 
@@ -45,10 +38,10 @@ TProperties::TProperties(QWidget* mainWindow, ModuleTable& table)
       GroupBox1(new QGroupBox(this)),
       Label1(new QLabel("Command Line:", GroupBox1)),
       Edit2(new QLineEdit(GroupBox1)),
-      Button2(EllipsisButton(GroupBox1, "Button2")),
+      Button2(new QPushButton("---", GroupBox1)),
       Label2(new QLabel("Working Directory:", GroupBox1)),
       Edit3(new QLineEdit(GroupBox1)),
-      Button3(EllipsisButton(GroupBox1, "Button3")),
+      Button3(new QPushButton("---", GroupBox1)),
       Label4(new QLabel("Parameters:", GroupBox1)),
       Edit4(new QLineEdit(GroupBox1)),
       OK(new QPushButton("&OK", this)),
@@ -60,40 +53,25 @@ TProperties::TProperties(QWidget* mainWindow, ModuleTable& table)
   setObjectName("Properties");
   setWindowTitle("Properties");
   setFixedSize(420, 228);
-  Label3->setObjectName("Label3");
-  GroupBox1->setObjectName("GroupBox1");
-  Label1->setObjectName("Label1");
-  Edit2->setObjectName("Edit2");
-  Label2->setObjectName("Label2");
-  Edit3->setObjectName("Edit3");
-  Label4->setObjectName("Label4");
-  Edit4->setObjectName("Edit4");
-  OK->setObjectName("OK");
-  Cancel->setObjectName("Cancel");
-  Help->setObjectName("Help");
+  plat::PlaceControls({
+      {Label3, "Label3", {12, 8, 396, 30}},       {GroupBox1, "GroupBox1", {8, 44, 404, 138}},
+      {Label1, "Label1", {10, 22, 116, 18}},      {Edit2, "Edit2", {128, 20, 234, 22}},
+      {Button2, "Button2", {366, 20, 28, 22}},    {Label2, "Label2", {10, 60, 116, 18}},
+      {Edit3, "Edit3", {128, 58, 234, 22}},       {Button3, "Button3", {366, 58, 28, 22}},
+      {Label4, "Label4", {10, 98, 116, 18}},      {Edit4, "Edit4", {128, 96, 266, 22}},
+      {OK, "OK", {168, 192, 75, 25}},             {Cancel, "Cancel", {252, 192, 75, 25}},
+      {Help, "Help", {336, 192, 75, 25}},
+  });
   OpenDialog1->setObjectName("OpenDialog1");
   DirDialog1->setObjectName("DirDialog1");
+  Label1->setBuddy(Edit2);
+  Label2->setBuddy(Edit3);
+  Label4->setBuddy(Edit4);
 
   QFont large = Label3->font();
   large.setBold(true);
   large.setPointSize(16);
   Label3->setFont(large);
-  Label3->setGeometry(12, 8, 396, 30);
-  GroupBox1->setGeometry(8, 44, 404, 138);
-  auto* fields = new QGridLayout(GroupBox1);
-  fields->setColumnStretch(1, 1);
-  fields->addWidget(Label1, 0, 0);
-  fields->addWidget(Edit2, 0, 1);
-  fields->addWidget(Button2, 0, 2);
-  fields->addWidget(Label2, 1, 0);
-  fields->addWidget(Edit3, 1, 1);
-  fields->addWidget(Button3, 1, 2);
-  fields->addWidget(Label4, 2, 0);
-  fields->addWidget(Edit4, 2, 1, 1, 2);
-  for (QPushButton* button : {Button2, Button3}) button->setFixedWidth(28);
-  OK->setGeometry(168, 192, 75, 25);
-  Cancel->setGeometry(252, 192, 75, 25);
-  Help->setGeometry(336, 192, 75, 25);
   OK->setDefault(true);
 
   // The old dialog style, in the program's own widgets on every desktop.
@@ -118,7 +96,7 @@ void TProperties::ShowEntry(int row) {
   Edit4->setText(plat::QtTextOfAnsi(entry.Parameters));
   Edit5Change();
   if (FullInstall) {
-    for (QLineEdit* edit : {Edit2, Edit3, Edit4}) edit->setReadOnly(true);
+    for (QLineEdit* edit : {Edit2, Edit3, Edit4}) plat::ShowReadOnly(*edit);
     setWindowTitle("Properties  (Read Only)");
     Label3->setText(plat::QtTextOfAnsi(entry.Caption + "  (Read Only)"));
     Button2->setEnabled(false);

@@ -4,10 +4,12 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <vector>
 
 #include "platform/dos_error.h"
 #include "platform/dos_path_host.h"
 #include "platform/drive_map_host.h"
+#include "platform/name_lookup.h"
 
 namespace plat {
 namespace {
@@ -150,6 +152,29 @@ int FullDosPath(CodePage page, std::string_view dosPath, ShortString& out) {
   const std::size_t prefix = RootPrefixOf(r.drive->hostRoot, spelled);
   out = DosPathOnDrive(page, r.drive->letter,
                        prefix == std::string::npos ? std::string_view() : std::string_view(spelled).substr(prefix));
+  return kOk;
+}
+
+int FinalDosPath(CodePage page, std::string_view dosPath, ShortString& out) {
+  ResolvedPath r;
+  if (int e = ResolveDosPath(page, dosPath, PathNeed::kExisting, r)) return e;
+  std::string real;
+  if (int e = FinalHostPath(r.host, real)) return e;
+  std::string rest;
+  const Drive* d = DriveOfHostPath(real, rest);
+  if (d == nullptr) return kPathNotFound;
+  // Every name must be one the page shows as it is, and the whole must fit:
+  // a name shown otherwise, or a path cut short, would name another place.
+  std::vector<Part> parts;
+  SplitInto(rest, true, kHostSeparators[0], kHostSeparators[1], parts);
+  std::size_t length = 3;
+  for (const Part& part : parts) {
+    std::string bytes;
+    if (!ShownName(page, part.name, bytes)) return kPathNotFound;
+    length += bytes.size() + 1;
+  }
+  if (length > ShortString::kMaxLength + 1) return kPathNotFound;
+  out = DosPathOnDrive(page, d->letter, rest);
   return kOk;
 }
 

@@ -62,6 +62,8 @@ bool HostToDosPath(CodePage page, const std::string& hostPath, ShortString& out)
 // The absolute DOS path of an existing file or directory on the drive it was
 // named on, with its names as the disk spells them ("C:\\" at the root).
 int FullDosPath(CodePage page, std::string_view dosPath, ShortString& out);
+// The same with the host's symbolic links resolved: where it really lies.
+int FinalDosPath(CodePage page, std::string_view dosPath, ShortString& out);
 
 // Joins a host directory and a name.
 std::string JoinHostPath(const std::string& dir, std::string_view name);

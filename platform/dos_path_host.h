@@ -39,7 +39,12 @@ inline bool MayBeMissing(PathNeed need) { return need == PathNeed::kParentExists
 std::string HostCurrentDirectory();
 // a change of it: 0, or the DOS code (3 for a directory that is not there);
 int ChangeHostDirectory(const std::string& hostDir);
-// the names of an existing host path as the disk spells them.
+// the names of an existing host path as the disk spells them;
 std::string DiskSpelling(const std::string& hostPath);
+// the absolute path of an existing host path with every symbolic link on
+// the way resolved: 0, or the DOS code as for a resolution;
+int FinalHostPath(const std::string& hostPath, std::string& real);
+// the characters that separate the names of a host path.
+extern const char kHostSeparators[2];
 
 }  // namespace plat

@@ -7,6 +7,7 @@
 #include <cctype>
 #include <cerrno>
 #include <climits>
+#include <cstdlib>
 #include <vector>
 
 #include "platform/dos_error.h"
@@ -35,6 +36,16 @@ int ChangeHostDirectory(const std::string& hostDir) {
 
 // A resolution finds each name in the spelling of the disk.
 std::string DiskSpelling(const std::string& hostPath) { return hostPath; }
+
+int FinalHostPath(const std::string& hostPath, std::string& real) {
+  char* resolved = Host().realpath(hostPath.c_str(), nullptr);
+  if (resolved == nullptr) return ErrnoToResolveError(errno);
+  real = resolved;
+  std::free(resolved);
+  return kOk;
+}
+
+const char kHostSeparators[2] = {'/', '/'};
 
 std::string JoinHostPath(const std::string& dir, std::string_view name) {
   std::string path = dir;

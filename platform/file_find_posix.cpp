@@ -56,8 +56,10 @@ int FileServices::FindFirst(const ShortString& pattern, std::uint8_t attributeMa
 
 namespace {
 
-// The next host name of a search to examine; false at its end.
-bool NextCandidate(CodePage page, FindState& search, std::string& hostName) {
+// The next host name of a search to examine and its type as the listing
+// gives it (DT_UNKNOWN where it does not say); false at its end.
+bool NextCandidate(CodePage page, FindState& search, std::string& hostName, unsigned char& type) {
+  type = DT_UNKNOWN;
   if (search.next < search.first.size()) {
     hostName = search.first[search.next++];
     return true;
@@ -73,20 +75,40 @@ bool NextCandidate(CodePage page, FindState& search, std::string& hostName) {
     if (name == "." || name == ".." || !ShownName(page, name, bytes) || !MatchesWildcard(page, search.pattern, bytes))
       continue;
     hostName = name;
+    type = e->d_type;
     return true;
   }
   return false;
+}
+
+// The status of what an entry names, links followed, and whether the entry
+// itself is a link. A listing that tells the type saves the look at the link.
+int EntryStatus(const std::string& hostPath, unsigned char type, FileStatus& st, bool& link) {
+  link = type == DT_LNK;
+  if (type == DT_UNKNOWN) {
+    struct stat entry {};
+    if (Host().lstat(hostPath.c_str(), &entry) != 0) return -1;
+    link = S_ISLNK(entry.st_mode);
+    if (!link) {
+      st = StatusOf(entry);
+      return 0;
+    }
+  }
+  return StatPath(hostPath.c_str(), st);
 }
 
 }  // namespace
 
 int FileServices::FindNext(FindState& search) const {
   std::string hostName;
-  while (NextCandidate(page_, search, hostName)) {
+  unsigned char type = DT_UNKNOWN;
+  while (NextCandidate(page_, search, hostName, type)) {
     const bool dotEntry = hostName == "." || hostName == "..";
     const std::string hostPath = dotEntry ? search.hostDir : JoinHostPath(search.hostDir, hostName);
     FileStatus st;
-    if (StatPath(hostPath.c_str(), st) != 0) continue;  // gone since the search began
+    bool link = false;
+    // Gone since the search began: passed over.
+    if (EntryStatus(hostPath, dotEntry ? static_cast<unsigned char>(DT_DIR) : type, st, link) != 0) continue;
     if (!IsFileOrDirectory(st)) continue;
     const std::uint8_t attributes = dotEntry ? kAttrDirectory : HostAttributes(hostPath, hostName, st);
     const std::uint8_t special = attributes & (kAttrHidden | kAttrSystem | kAttrDirectory | kAttrVolume);
@@ -97,6 +119,7 @@ int FileServices::FindNext(FindState& search) const {
     search.found.attributes = attributes;
     search.found.time = DosTimeFromHost(st.modified);
     search.found.size = st.size;
+    search.found.link = link;
     return kOk;
   }
   return kNoMoreFiles;

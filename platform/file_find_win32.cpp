@@ -59,6 +59,23 @@ int FileServices::FindFirst(const ShortString& pattern, std::uint8_t attributeMa
   return e == kNoMoreFiles ? kFileNotFound : e;
 }
 
+namespace {
+
+// The status and attributes of what a symbolic link names (an open follows
+// it): false for a link that leads nowhere.
+bool LinkTarget(const std::string& hostPath, FileStatus& st, DWORD& attributes) {
+  const ScopedHandle file(Host().CreateFileW(Wide(hostPath).c_str(), 0,
+                                             FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                             OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+  BY_HANDLE_FILE_INFORMATION info;
+  if (file.get() == INVALID_HANDLE_VALUE || !Host().GetFileInformationByHandle(file.get(), &info)) return false;
+  st = StatusOf(info.dwFileAttributes, info.ftLastWriteTime, info.nFileSizeHigh, info.nFileSizeLow);
+  attributes = info.dwFileAttributes;
+  return true;
+}
+
+}  // namespace
+
 int FileServices::FindNext(FindState& search) const {
   std::string bytes;
   while (search.next < search.first.size()) {
@@ -79,16 +96,23 @@ int FileServices::FindNext(FindState& search) const {
     if (hostName == "." || hostName == ".." || !ShownName(page_, hostName, bytes) ||
         !MatchesWildcard(page_, search.pattern, bytes))
       continue;
-    const FileStatus st = StatusOf(entry.dwFileAttributes, entry.ftLastWriteTime, entry.nFileSizeHigh, entry.nFileSizeLow);
+    // A symbolic link is listed as itself; the search tells what it names.
+    const bool link =
+        (entry.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 && entry.dwReserved0 == IO_REPARSE_TAG_SYMLINK;
+    FileStatus st = StatusOf(entry.dwFileAttributes, entry.ftLastWriteTime, entry.nFileSizeHigh, entry.nFileSizeLow);
+    DWORD hostAttributes = entry.dwFileAttributes;
+    // A link that leads nowhere names nothing a program can use.
+    if (link && !LinkTarget(JoinHostPath(search.hostDir, hostName), st, hostAttributes)) continue;
     if (!IsFileOrDirectory(st)) continue;
     const auto attributes = static_cast<std::uint8_t>(
-        entry.dwFileAttributes & (kAttrReadOnly | kAttrHidden | kAttrSystem | kAttrDirectory | kAttrArchive));
+        hostAttributes & (kAttrReadOnly | kAttrHidden | kAttrSystem | kAttrDirectory | kAttrArchive));
     const std::uint8_t special = attributes & (kAttrHidden | kAttrSystem | kAttrDirectory | kAttrVolume);
     if ((special & ~search.attributeMask) != 0) continue;
     search.found.name = ShortString(bytes);
     search.found.attributes = attributes;
     search.found.time = DosTimeFromHost(st.modified);
     search.found.size = st.size;
+    search.found.link = link;
     return kOk;
   }
   search.listing.reset();

@@ -12,16 +12,12 @@
 #include "platform/file_services.h"
 #include "platform/host_attributes_posix.h"
 #include "platform/host_file_posix.h"
+#include "platform/replacement_series.h"
 #include "platform/sharing.h"
 
 namespace plat {
 namespace {
 
-// A rewrite's hold of the file it replaces: read/write, denying writes, so
-// that a second rewrite, or a program that writes the file, waits for it.
-constexpr OpenMode kHeldForReplace(Access::kReadWrite, Sharing::kDenyWrite);
-// The names of a directory's replacements: base + ".$$$", base + "1.$$$", ...
-constexpr int kReplacementNames = 100;
 // An open that met another program's replacement is made again this often.
 constexpr int kReopenLimit = 100;
 
@@ -46,10 +42,15 @@ std::string HostDirectoryOf(const std::string& hostFile) {
 // Gives the replacement (fd, at hostPath) the owner, permissions and DOS
 // attributes of the file it replaces (old, at oldHostPath), and the execute
 // bits where the name asks for them, as a file emptied under it gets them.
+// Execute bits of its own it keeps for those who may read the old file: a
+// copied program stays one.
 int TakeOverIdentity(int fd, const std::string& hostPath, const std::string& oldHostPath, const FileStatus& old) {
+  FileStatus own;
+  if (StatOpenFile(fd, own) != 0) return HostError(errno);
   // Only root may give a file away; anyone else's replacement stays theirs.
   if (Host().fchown(fd, old.owner, old.group) != 0 && errno != EPERM) return HostError(errno);
-  const mode_t mode = old.mode | (IsProgramName(oldHostPath) ? 0111 & ~Umask() : 0);
+  const mode_t mode =
+      old.mode | (IsProgramName(oldHostPath) ? 0111 & ~Umask() : 0) | (own.mode & ((old.mode & 0444) >> 2));
   if (Host().fchmod(fd, mode) != 0) return HostError(errno);
   FileStatus now;
   if (StatOpenFile(fd, now) != 0) return HostError(errno);
@@ -67,12 +68,14 @@ void SyncDirectory(const std::string& hostFile) {
 // Renames the complete replacement (fd, at hostFrom) over hostTarget, which
 // the caller holds against writers (old: its status; null when there is no
 // file to replace).
-int RenameOver(int fd, const std::string& hostFrom, const FileStatus* old, const std::string& hostTarget) {
+int RenameOver(int fd, const std::string& hostFrom, const FileStatus* old, const std::string& hostTarget,
+               Durability durability = Durability::kSurvivesCrash) {
+  const bool forced = durability == Durability::kSurvivesCrash;
   if (old != nullptr)
     if (int e = TakeOverIdentity(fd, hostFrom, hostTarget, *old)) return e;
-  if (Host().fsync(fd) != 0) return HostError(errno, IoDirection::kWrite);
+  if (forced && Host().fsync(fd) != 0) return HostError(errno, IoDirection::kWrite);
   if (Host().rename(hostFrom.c_str(), hostTarget.c_str()) != 0) return HostError(errno);
-  SyncDirectory(hostTarget);
+  if (forced) SyncDirectory(hostTarget);
   return kOk;
 }
 
@@ -80,19 +83,32 @@ int RenameOver(int fd, const std::string& hostFrom, const FileStatus* old, const
 // file is opened for writing, denying nothing, which is refused while another
 // open denies writing, and held until the rename is done, so that no open can
 // begin to deny it meanwhile.
-int ReplaceResolved(int fd, const std::string& hostFrom, const ResolvedPath& target) {
+int ReplaceResolved(int fd, const std::string& hostFrom, const ResolvedPath& target,
+                    Durability durability = Durability::kSurvivesCrash) {
   if (target.drive->readOnly) return kAccessDenied;
   if (target.exists && (!target.st.IsFile() || target.st.IsReadOnlyFile())) return kAccessDenied;
+  // Nothing there, or a link that leads nowhere: the replacement takes the name.
+  if (!target.exists) return RenameOver(fd, hostFrom, nullptr, target.host, durability);
   std::string hostTarget;
   if (int e = FollowLink(target.host, hostTarget)) return e;
-  const HostFd old(target.exists ? Host().open(hostTarget.c_str(), O_RDWR, 0) : -1);
-  if (!target.exists) return RenameOver(fd, hostFrom, nullptr, hostTarget);
+  const HostFd old(Host().open(hostTarget.c_str(), O_RDWR, 0));
   if (old.get() < 0) return HostError(errno);
   if (AcquireSharing(old.get(), OpenMode(Access::kWrite, Sharing::kDenyNone), hostTarget) != kOk)
     return kAccessDenied;
   FileStatus st;
   if (StatOpenFile(old.get(), st) != 0) return HostError(errno);
-  return RenameOver(fd, hostFrom, &st, hostTarget);
+  return RenameOver(fd, hostFrom, &st, hostTarget, durability);
+}
+
+// Holds an open file of the series (fd, at hostPath) against every other
+// open, true when nobody else holds it and it is still the one file under
+// its name: nobody can take it over now, nor rename it away. Else fd is closed.
+bool HoldLeftOver(int fd, const std::string& hostPath, FileStatus& st) {
+  struct stat named {};
+  if (ShareOrClose(fd, OpenMode(Access::kReadWrite, Sharing::kDenyAll), hostPath, st) != kOk) return false;
+  if (st.links == 1 && Host().lstat(hostPath.c_str(), &named) == 0 && SameFile(st, StatusOf(named))) return true;
+  Host().close(fd);
+  return false;
 }
 
 // Takes one name of the series for a replacement: a new file, or one left by
@@ -111,12 +127,8 @@ int TakeReplacementName(const std::string& hostPath, mode_t mode, int& error) {
     return -1;
   }
   FileStatus st;
-  struct stat named {};
-  // Held by nobody else, and still under the name: another program cannot
-  // take it over now, nor rename it away.
-  if (ShareOrClose(fd, OpenMode(Access::kReadWrite, Sharing::kDenyAll), hostPath, st) != kOk) return -1;
-  if (st.links != 1 || Host().lstat(hostPath.c_str(), &named) != 0 || !SameFile(st, StatusOf(named)) ||
-      (leftOver && (Host().ftruncate(fd, 0) != 0 || Host().fchmod(fd, mode & ~Umask()) != 0))) {
+  if (!HoldLeftOver(fd, hostPath, st)) return -1;
+  if (leftOver && (Host().ftruncate(fd, 0) != 0 || Host().fchmod(fd, mode & ~Umask()) != 0)) {
     Host().close(fd);
     return -1;
   }
@@ -136,11 +148,12 @@ int FileServices::Replace(const ShortString& from, const ShortString& to) const 
   return ReplaceResolved(replacement.get(), source.host, target);
 }
 
-int FileServices::Replace(DosFile& replacement, const ShortString& to) const {
+int FileServices::Replace(DosFile& replacement, const ShortString& to, Durability durability) const {
   if (!replacement.IsOpen()) return kInvalidHandle;
   ResolvedPath target;
   if (int e = ResolveDosPath(page_, to, PathNeed::kParentExists, target)) return e;
-  return ReplaceResolved(static_cast<int>(replacement.handle_), replacement.hostPath(), target);
+  NarrowForItsName(replacement);
+  return ReplaceResolved(static_cast<int>(replacement.handle_), replacement.hostPath(), target, durability);
 }
 
 int FileServices::Replace(DosFile& replacement, DosFile& held) const {
@@ -153,6 +166,7 @@ int FileServices::Replace(DosFile& replacement, DosFile& held) const {
   // renamed the file meanwhile.
   if (StatPath(hostTarget.c_str(), named) != 0 || !SameFile(old, named) || old.IsReadOnlyFile())
     return kAccessDenied;
+  NarrowForItsName(replacement);
   return RenameOver(static_cast<int>(replacement.handle_), replacement.hostPath(), &old, hostTarget);
 }
 
@@ -189,8 +203,7 @@ int FileServices::CreateReplacement(const ShortString& target, std::string_view 
   // The replacement gets what a file created under the target's name gets.
   const mode_t mode = IsProgramName(r.host) ? 0777 : 0666;
   for (int n = 0; n < kReplacementNames; ++n) {
-    const std::string name = std::string(base) + (n == 0 ? "" : std::to_string(n)) + ".$$$";
-    const std::string hostPath = JoinHostPath(directory, ToUtf8(page_, name));
+    const std::string hostPath = JoinHostPath(directory, ToUtf8(page_, ReplacementName(base, n)));
     int error = 0;
     const int fd = TakeReplacementName(hostPath, mode, error);
     if (error != 0) return HostError(error);
@@ -206,6 +219,20 @@ int FileServices::DiscardReplacement(DosFile& replacement) const {
   if (!replacement.IsOpen()) return kInvalidHandle;
   const int e = Host().unlink(replacement.hostPath().c_str()) == 0 ? kOk : HostError(errno);
   replacement.Close();
+  return e;
+}
+
+int FileServices::DeleteLeftOverReplacement(const ShortString& path, std::string_view base) const {
+  ResolvedPath r;
+  if (int e = ResolveDosPath(page_, path, PathNeed::kExisting, r)) return e;
+  if (r.drive->readOnly) return kAccessDenied;
+  if (!IsReplacementName(r.host.substr(r.host.rfind('/') + 1), base)) return kAccessDenied;
+  const int fd = Host().open(r.host.c_str(), O_RDWR | O_NOFOLLOW, 0);
+  if (fd < 0) return HostError(errno);
+  FileStatus st;
+  if (!HoldLeftOver(fd, r.host, st)) return kAccessDenied;
+  const int e = Host().unlink(r.host.c_str()) == 0 ? kOk : HostError(errno);
+  Host().close(fd);
   return e;
 }
 

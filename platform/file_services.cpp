@@ -60,6 +60,10 @@ int FileServices::FullPath(const ShortString& path, ShortString& full) const {
   return FullDosPath(page_, path, full);
 }
 
+int FileServices::FinalPath(const ShortString& path, ShortString& final) const {
+  return FinalDosPath(page_, path, final);
+}
+
 bool FileServices::Exists(const ShortString& path) const {
   ResolvedPath r;
   return ResolveDosPath(page_, path, PathNeed::kPresence, r) == kOk && IsFileOrDirectory(r.st);

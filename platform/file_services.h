@@ -56,6 +56,7 @@ struct FindData {
   std::uint8_t attributes = 0;  // DOS attribute bits
   std::uint32_t time = 0;      // last-write time, DOS packed
   std::int64_t size = 0;       // size in bytes
+  bool link = false;           // a symbolic link; the fields above describe what it names
 };
 
 // A host directory as a search reads it (file_find.cpp).
@@ -63,6 +64,18 @@ struct HostListing;
 struct HostListingCloser {
   void operator()(HostListing* listing) const;
 };
+
+// What a replacement of a file's content (FileServices::Replace) withstands.
+// Either way a program killed at any moment leaves the old or the new content
+// under the name. kSurvivesCrash also forces the new content to the disk
+// before the rename, and the rename after it, so that a crash of the machine
+// or a power cut does too; that costs a wait for the disk (some hundreds of
+// microseconds a file), which a copy of thousands of files does not pay.
+enum class Durability { kSurvivesKill, kSurvivesCrash };
+
+// The base of the names a copy is written under beside its target
+// (CreateReplacement): QELCOPY.$$$, QELCOPY1.$$$, ...
+inline constexpr std::string_view kCopyReplacementBase = "QELCOPY";
 
 // The state of one search; each search has its own, so nested searches do
 // not disturb each other. The directory is read as the search goes, as DOS
@@ -107,8 +120,9 @@ class FileServices {
   // every moment to holds either its old or its new content in full: from
   // is forced to the disk, then renamed over to. The replacement keeps to's
   // owner (where the host allows), permissions and DOS attributes; only its
-  // content and time stamp are its own. It is refused with 5, and both files
-  // stay, where an open of to for writing would be refused: a write-protected
+  // content, its time stamp and the execute bits it has (for those who may
+  // read to) are its own. It is refused with 5, and both files stay, where
+  // an open of to for writing would be refused: a write-protected
   // drive, a read-only to, another open that denies writing. A link in place
   // of to is followed; the file it names must lie on from's file system
   // (else 17). A missing to makes it a plain rename.
@@ -121,7 +135,9 @@ class FileServices {
   //   Replace(r, old)                   put it in place (or DiscardReplacement)
   // Two programs that rewrite one file go one after the other: the second
   // is refused with 5 while the first holds the file. Readers are never
-  // kept out and see the old or the new content in full.
+  // kept out and see the old or the new content in full: from the moment
+  // the replacement has the file's name until it is closed, its open reads
+  // and denies writing, as the hold of the old file did.
   //
   // Opens an existing file for reading and holds it as an open for writing
   // that denies writing would: 5 while another open writes it or denies
@@ -143,9 +159,16 @@ class FileServices {
   int Replace(DosFile& replacement, DosFile& held) const;
   // The same for a file that is not held: to is opened for the replacement
   // as Replace opens it; a missing to is simply created by the rename.
-  int Replace(DosFile& replacement, const ShortString& to) const;
+  // Without kSurvivesCrash the replacement is not forced to the disk first.
+  int Replace(DosFile& replacement, const ShortString& to,
+              Durability durability = Durability::kSurvivesCrash) const;
   // Deletes a replacement that is given up, and closes it.
   int DiscardReplacement(DosFile& replacement) const;
+  // Deletes a file of the series CreateReplacement names after base (given
+  // as found in its directory) that no open holds: one that a program left
+  // behind when it ended before its replacement was done. 5 while an open
+  // holds it; a name outside the series is never touched (5).
+  int DeleteLeftOverReplacement(const ShortString& path, std::string_view base) const;
   int MakeDirectory(const ShortString& path) const;
   int RemoveDirectory(const ShortString& path) const;
   int ChangeDirectory(const ShortString& path) const;
@@ -155,6 +178,12 @@ class FileServices {
   // relative start resolved, each name as the disk spells it: "C:\\QEL3",
   // "C:\\" at the root. 2, 3 or 152 as for an open.
   int FullPath(const ShortString& path, ShortString& full) const;
+  // The same with every symbolic link on the way resolved (Win32's final
+  // path name): where the file or directory really lies, through the drive
+  // whose root is the longest prefix of that host place. 3 for a place that
+  // no drive holds, or that a path cannot name (too long, or a name the code
+  // page cannot show).
+  int FinalPath(const ShortString& path, ShortString& final) const;
   // True when the path names an existing file or directory.
   bool Exists(const ShortString& path) const;
 
@@ -179,6 +208,9 @@ class FileServices {
  private:
   enum class Existing { kEmptied, kRefused, kKept };  // what a create does to a file that is there
   int CreateFile(const ShortString& path, OpenMode mode, DosFile& file, Existing existing) const;
+  // A replacement about to take its target's name gives up the marks that
+  // would keep readers of that name out.
+  static void NarrowForItsName(DosFile& replacement);
 
   CodePage page_;
 };
@@ -196,6 +228,10 @@ bool HasWildcards(std::string_view name);
 // The directory of a search pattern (with its last separator, or "C:"; empty
 // for the current one) and the name the entries must match.
 void SplitSearchPattern(std::string_view pattern, std::string_view& dir, std::string_view& name);
+
+// True for a name of the series CreateReplacement names after base (base +
+// ".$$$", base + "1.$$$", ...), in any case.
+bool IsReplacementName(std::string_view name, std::string_view base);
 
 // True for a name that DOS would run: it ends in .EXE, .COM or .BAT, in any
 // case. Such files get the execute bits.

@@ -8,7 +8,7 @@ const HostCalls kReal = {
     ::GetFileInformationByHandle, ::SetFileTime, ::FlushFileBuffers, ::LockFileEx, ::UnlockFileEx,
     ::GetFileAttributesExW, ::SetFileAttributesW, ::CreateDirectoryW, ::RemoveDirectoryW, ::DeleteFileW,
     ::MoveFileExW, ::FindFirstFileW, ::FindNextFileW, ::FindClose, ::GetDiskFreeSpaceExW, ::GetLogicalDrives,
-    ::GetFullPathNameW, ::GetLongPathNameW, ::GetCurrentDirectoryW, ::SetCurrentDirectoryW, ::CreateProcessW,
+    ::GetFullPathNameW, ::GetLongPathNameW, ::GetFinalPathNameByHandleW, ::GetCurrentDirectoryW, ::SetCurrentDirectoryW, ::CreateProcessW,
     ::WaitForSingleObject, ::GetExitCodeProcess, ::GetModuleFileNameW,
 };
 

@@ -48,6 +48,7 @@ struct HostCalls {
   DWORD(WINAPI* GetLogicalDrives)();                                         // the system's drives
   DWORD(WINAPI* GetFullPathNameW)(LPCWSTR path, DWORD size, LPWSTR buffer, LPWSTR* name);  // a map's directories
   DWORD(WINAPI* GetLongPathNameW)(LPCWSTR path, LPWSTR buffer, DWORD size);  // names as the disk spells them
+  DWORD(WINAPI* GetFinalPathNameByHandleW)(HANDLE file, LPWSTR buffer, DWORD size, DWORD flags);  // links resolved
   DWORD(WINAPI* GetCurrentDirectoryW)(DWORD size, LPWSTR buffer);
   BOOL(WINAPI* SetCurrentDirectoryW)(LPCWSTR path);
   BOOL(WINAPI* CreateProcessW)(LPCWSTR application, LPWSTR commandLine, LPSECURITY_ATTRIBUTES process,

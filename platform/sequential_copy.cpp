@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "platform/dos_error.h"
+#include "platform/dos_time.h"
 #include "platform/host_calls_posix.h"
 
 namespace plat {
@@ -24,18 +25,17 @@ void TakeOverExecuteBits(const DosFile& source, const DosFile& target) {
 SequentialCopy::SequentialCopy(std::size_t hostBlock)
     : capacity_(hostBlock), buffer_(std::make_unique<char[]>(hostBlock)) {}
 
-SequentialCopy::~SequentialCopy() {
-  if (IsOpen()) Close();
-}
+SequentialCopy::~SequentialCopy() { Discard(); }
 
 int SequentialCopy::Open(const FileServices& services, const ShortString& source, const ShortString& target) {
-  if (IsOpen()) Close();
+  Discard();
   services_ = &services;
   targetName_ = target;
   filled_ = handed_ = written_ = flushed_ = last_ = 0;
   sourceEnded_ = false;
+  time_.reset();
   if (int e = services.Open(source, OpenMode(Access::kRead, Sharing::kCompatibility), source_)) return e;
-  if (int e = services.Create(target, OpenMode(Access::kWrite, Sharing::kCompatibility), target_)) {
+  if (int e = services.CreateReplacement(target, kCopyReplacementBase, target_)) {
     source_.Close();
     return e;
   }
@@ -91,7 +91,9 @@ int SequentialCopy::WritePending(std::size_t& hostPut) {
 
 int SequentialCopy::SetTime(std::uint32_t dosTime) {
   if (!IsOpen()) return kInvalidHandle;
-  return target_.SetTime(dosTime);
+  if (!HostTimeFromDos(dosTime)) return kInvalidData;
+  time_ = dosTime;
+  return kOk;
 }
 
 int SequentialCopy::Close() {
@@ -99,18 +101,23 @@ int SequentialCopy::Close() {
   std::size_t hostPut = 0;
   int result = WritePending(hostPut);
   if (result == kOk && flushed_ < written_) result = kWriteFault;
-  if (int e = target_.Close(); result == kOk) result = e;
+  // The stamp after the last write, so that the copy has it when its name
+  // becomes the target's, not only at the close after.
+  if (result == kOk && time_) result = target_.SetTime(*time_);
+  if (result == kOk) result = services_->Replace(target_, targetName_, Durability::kSurvivesKill);
+  if (result != kOk) {
+    Discard();
+    return result;
+  }
+  result = target_.Close();
   if (int e = source_.Close(); result == kOk) result = e;
   return result;
 }
 
 void SequentialCopy::Discard() {
-  if (services_ == nullptr) return;
-  if (IsOpen()) {
-    target_.Close();
-    source_.Close();
-  }
-  services_->Delete(targetName_);
+  if (!IsOpen()) return;
+  services_->DiscardReplacement(target_);
+  source_.Close();
 }
 
 }  // namespace plat

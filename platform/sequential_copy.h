@@ -8,6 +8,13 @@
 // copied in between. For sequential copies only: files that several
 // programs share keep their unbuffered writes.
 //
+// The target's name never holds a copy cut short: the copy is written into
+// a replacement beside it (FileServices::CreateReplacement, under the names
+// QELCOPY.$$$, QELCOPY1.$$$, ...) that takes the target's place in one step
+// when the copy is closed, complete and dated. Until then the target is as
+// it was; a program killed meanwhile leaves it so, and its replacement for a
+// later copy in the directory to take over or delete.
+//
 // A failed host write, or a short one (a full disk), is reported by the
 // Write of the block where it shows, the last block of a buffer; what is
 // still pending when the copy is closed is reported by Close.
@@ -16,6 +23,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 #include "platform/dos_file.h"
 #include "platform/file_services.h"
@@ -29,15 +37,15 @@ class SequentialCopy {
 
   // The buffer is made once and serves every file the object copies.
   explicit SequentialCopy(std::size_t hostBlock = kDefaultHostBlock);
-  ~SequentialCopy();  // an open copy is closed, its target kept as far as written
+  ~SequentialCopy();  // an open copy is discarded
   SequentialCopy(const SequentialCopy&) = delete;
   SequentialCopy& operator=(const SequentialCopy&) = delete;
 
-  // Opens source for reading and creates (or empties) target for writing;
-  // 0 or the DOS code of the open or the create. The target is not touched
-  // when the source cannot be opened; on failure nothing stays open. A source
-  // with execute bits gives them to the target (where the target is
-  // readable), so that a copied host script can still be run.
+  // Opens source for reading and makes the replacement that is to take
+  // target's place; 0 or the DOS code of the open or the create. On failure
+  // nothing stays open. A source with execute bits gives them to the copy
+  // (where it is readable), so that a copied host script can still be run.
+  // Whether target may be replaced is settled by Close.
   int Open(const FileServices& services, const ShortString& source, const ShortString& target);
   bool IsOpen() const { return source_.IsOpen(); }
 
@@ -47,13 +55,17 @@ class SequentialCopy {
   // Writes the block read last. put < its size with result 0: the disk is
   // full, as DOS reports it.
   int Write(std::size_t& put);
-  // The target's last-write time, DOS packed; it holds once the target is closed.
+  // The copy's last-write time, DOS packed; the target has it from the
+  // moment it is put in place.
   int SetTime(std::uint32_t dosTime);
-  // Writes what is pending and closes both files: 0 or the code of the
-  // first failure (101 for a disk that filled up).
+  // Writes what is pending, puts the copy in the target's place and closes
+  // both files: 0 or the code of the first failure (101 for a disk that
+  // filled up; 5 where the target cannot be replaced: a read-only target, a
+  // directory, another open that denies writing). On failure the copy is
+  // deleted and the target is as it was.
   int Close();
-  // Closes the files if they are still open and deletes the target: a copy
-  // that did not reach its end, or whose Close failed.
+  // Closes the files of an open copy and deletes the copy: one that did not
+  // reach its end. The target is as it was.
   void Discard();
 
  private:
@@ -71,6 +83,7 @@ class SequentialCopy {
   std::size_t flushed_ = 0;  // of those, bytes that went to the host
   std::size_t last_ = 0;     // the size of the block read last, until it is written
   bool sourceEnded_ = false;
+  std::optional<std::uint32_t> time_;  // the copy's time stamp, once set
 };
 
 }  // namespace plat

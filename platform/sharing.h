@@ -61,4 +61,10 @@ namespace plat {
 // the rules forbid the open or the file system cannot keep them.
 int AcquireSharing(HostHandle handle, OpenMode mode, std::string_view hostPath);
 
+// Makes an open of handle that holds the marks of from hold only those of
+// to, a narrower hold (fewer accesses, fewer denials): the marks beyond to's
+// are given back, the others stay, so that there is no moment at which the
+// open holds less than to. Always succeeds.
+void NarrowSharing(HostHandle handle, OpenMode from, OpenMode to);
+
 }  // namespace plat

@@ -113,6 +113,16 @@ int AcquireCarefully(int fd, const Marks& marks, std::string_view hostPath) {
 
 }  // namespace
 
+void NarrowSharing(HostHandle handle, OpenMode from, OpenMode to) {
+  const MarkSet given = MarksOf(from).held & ~MarksOf(to).held;
+  MarkRun runs[2];
+  const int count = RunsOf(given, runs);
+  for (int i = 0; i < count; ++i) {
+    struct flock lock = RangeLock(F_UNLCK, runs[i]);
+    LockCall(static_cast<int>(handle), F_OFD_SETLK, lock);
+  }
+}
+
 int AcquireSharing(HostHandle handle, OpenMode mode, std::string_view hostPath) {
   const int fd = static_cast<int>(handle);
   const Marks marks = MarksOf(mode);

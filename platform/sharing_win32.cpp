@@ -101,6 +101,18 @@ int RefuseUnshareable(std::string_view hostPath) {
 
 }  // namespace
 
+void NarrowSharing(HostHandle handle, OpenMode from, OpenMode to) {
+  // An unlock must name a range as it was locked, so the narrower marks are
+  // taken shared first, beside the wider ones, and the wider ones given back
+  // after: the bytes the two share stay marked throughout.
+  HANDLE file = HandleOf(handle);
+  MarkRun wider[2], narrower[2];
+  const int widerRuns = RunsOf(MarksOf(from).held, wider);
+  const int narrowerRuns = RunsOf(MarksOf(to).held, narrower);
+  for (int i = 0; i < narrowerRuns; ++i) LockRun(file, narrower[i], false);
+  for (int i = 0; i < widerRuns; ++i) UnlockRun(file, wider[i]);
+}
+
 int AcquireSharing(HostHandle handle, OpenMode mode, std::string_view hostPath) {
   const Marks marks = MarksOf(mode);
   HANDLE holder = HandleOf(handle);

@@ -139,11 +139,23 @@ bool IsLinkName(const ShortString& file) {
   return ext == ".LNK";
 }
 
-// The desktop shows pictures only; a program file's own icon has no host form.
-bool IsPicture(const std::string& hostPath) {
-  std::string ext = std::filesystem::path(hostPath).extension().string();
-  for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+std::string Lower(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return text;
+}
+
+// The desktop shows pictures only.
+bool IsPicture(const std::filesystem::path& hostPath) {
+  const std::string ext = Lower(hostPath.extension().string());
   return ext == ".png" || ext == ".svg" || ext == ".xpm";
+}
+
+// A directory of an icon theme for pictures of one size ("32x32") or of any ("scalable").
+bool IsThemeSizeDirectory(const std::string& name) {
+  if (name == "scalable") return true;
+  const std::size_t x = name.find('x');
+  return x != std::string::npos && x > 0 && name.substr(0, x) == name.substr(x + 1) &&
+         name.find_first_not_of("0123456789x") == std::string::npos;
 }
 
 // The DOS name of a host path; false when no drive holds it, or when it is
@@ -233,6 +245,39 @@ std::string MergeFile(const std::string& menu, const std::vector<std::string>& i
          "</Menu>\n";
 }
 
+// Puts the pictures of a program (a DOS path) from ICONS beside it into the
+// user's icon theme; the theme's name of the icon, or empty when the
+// program has no pictures or none could be put there.
+std::string InstallProgramIcon(const ShortString& program) {
+  namespace fs = std::filesystem;
+  const std::size_t slash = program.view().find_last_of("\\:");
+  std::string icons;
+  if (slash == std::string_view::npos || Win32().HostPath(program.substr(0, slash) + "\\ICONS", icons) != kOk) return {};
+  const std::string stem = Lower(fs::path(Utf8(program.substr(slash + 1).view())).stem().string());
+  const std::string name = "qel-" + stem;
+  std::error_code error;
+  bool installed = false;
+  for (const fs::directory_entry& size : fs::directory_iterator(icons, error)) {
+    const std::string theme = Lower(size.path().filename().string());
+    if (!size.is_directory(error) || !IsThemeSizeDirectory(theme)) continue;
+    for (const fs::directory_entry& picture : fs::directory_iterator(size.path(), error)) {
+      if (Lower(picture.path().stem().string()) != stem || !IsPicture(picture.path())) continue;
+      const fs::path target = fs::path(DataHome()) / "icons" / "hicolor" / theme / "apps" /
+                              (name + Lower(picture.path().extension().string()));
+      if (WriteWholeFile(target, ReadHostFile(picture.path().string())) == kOk) installed = true;
+    }
+  }
+  return installed ? name : std::string();
+}
+
+// The Icon value of a link: a picture by its path, a program by the theme's name of its pictures.
+std::string IconOf(const ShellLink& link) {
+  std::string host;
+  if (!link.setIcon || Win32().HostPath(link.iconFile, host) != kOk) return {};
+  if (IsPicture(host)) return host;
+  return InstallProgramIcon(link.iconFile);
+}
+
 // Enters the entry file into the submenu of its folder when that folder
 // lies directly in "Programs"; other places have no submenu.
 int EnterIntoSubmenu(const std::filesystem::path& entryFile) {
@@ -270,7 +315,7 @@ int SaveShellLink(const ShortString& linkFile, const ShellLink& link) {
   if (IsLinkName(entryFile)) entryFile.truncate(entryFile.size() - 4);
   const ShortString name = entryFile.substr(entryFile.view().find_last_of("\\/:") + 1);
   entryFile += ".desktop";
-  std::string hostEntryFile, target, iconFile, workDir;
+  std::string hostEntryFile, target, workDir;
   if (int e = Win32().HostPath(entryFile, hostEntryFile)) return e;
   if (int e = Win32().HostPath(link.target, target)) return e;
 
@@ -288,7 +333,8 @@ int SaveShellLink(const ShortString& linkFile, const ShellLink& link) {
   if (!link.description.empty()) key("Comment", Utf8(link.description));
   key("Exec", exec);
   if (!link.workingDirectory.empty() && Win32().HostPath(link.workingDirectory, workDir) == kOk) key("Path", workDir);
-  if (link.setIcon && Win32().HostPath(link.iconFile, iconFile) == kOk && IsPicture(iconFile)) key("Icon", iconFile);
+  if (const std::string icon = IconOf(link); !icon.empty()) key("Icon", icon);
+  if (!link.categories.empty()) key("Categories", link.categories);
   entry += "Terminal=false\n";
   if (int e = WriteWholeFile(hostEntryFile, entry)) return e;
   return EnterIntoSubmenu(hostEntryFile);

@@ -11,7 +11,13 @@
 //    application menu, as the freedesktop menu format has it: a .directory
 //    file in $XDG_DATA_HOME/desktop-directories names it, and a merge file
 //    in $XDG_CONFIG_HOME/menus/applications-merged lists its entries in the
-//    order they were first saved.
+//    order they were first saved;
+//  - a program's icon, which Windows takes from the program file, is the
+//    program's pictures in ICONS beside it, laid out as an icon theme is
+//    (ICONS\32X32\LAUNCH.PNG, ICONS\SCALABLE\LAUNCH.SVG for LAUNCH.EXE):
+//    a link puts them into the user's icon theme
+//    ($XDG_DATA_HOME/icons/hicolor/32x32/apps/qel-launch.png) and names
+//    them by the theme's name, qel-launch, where desktops look for icons.
 // Paths are Win32 (ANSI) DOS paths.
 #pragma once
 
@@ -31,8 +37,11 @@ struct ShellLink {
   ShortString workingDirectory;  // DOS path; empty: none
   ShortString description;       // shown as the entry's comment
   ShortString iconFile;          // DOS path of the icon's file, when setIcon: a picture
-                                 // (.png, .svg, .xpm); a program file gives no icon
+                                 // (.png, .svg, .xpm), or a program, whose pictures lie
+                                 // in ICONS beside it (none there: no icon)
   int iconIndex = 0;
+  std::string categories;        // the desktop menu's categories, "Network;Email;"
+                                 // (Windows has none); empty: none
   bool setIcon = false;
   int showCommand = 1;           // 1: normal window (the desktop shows every program so)
 };

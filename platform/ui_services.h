@@ -1,9 +1,12 @@
 // The remaining user-interface seams of Windows: beep, busy cursor, and the
-// help viewer. The gateway's help file cannot be shown on this host as it is,
-// so the help viewer runs the command in QEL_HELP_VIEWER (default xdg-open;
-// a bare name is found on the host PATH) with the help file's host path and,
-// for a viewer other than xdg-open, the context number as a further
-// argument. Tests replace the backend and record.
+// help viewer. On this host a help file is a set of HTML pages that the
+// desktop's browser shows: beside the help file NAME.HLP lies the directory
+// HELP with a page for each topic, HELP\<context>.HTM, and the contents,
+// HELP\INDEX.HTM. The help viewer runs the command in QEL_HELP_VIEWER
+// (default xdg-open; a bare name is found on the host PATH) with the host
+// path of the topic's page: a file that exists and whose name tells any
+// browser that it is HTML, which neither the help file's own name nor a
+// "#topic" after a path would. Tests replace the backend and record.
 #pragma once
 
 #include <string>
@@ -25,7 +28,12 @@ UiBackend& GetUi();
 // Replaces the backend (null: the console backend again).
 void SetUiBackend(UiBackend* backend);
 
-// Starts the help viewer on a help file (a host path) at a context, without
+// The page that shows a help file (a host path) at a context: the topic's
+// page; the contents for a context without a page (0 among them); the help
+// file itself when it has no pages beside it.
+std::string HelpTopicPage(const std::string& hostHelpFile, int context);
+
+// Starts the help viewer on the page of a help file's context, without
 // waiting; false when it could not be started. Every backend shows help so.
 bool RunHelpViewer(const std::string& hostHelpFile, int context);
 

@@ -41,6 +41,7 @@ int main(int argc, char** argv) {
   SetProcVariant(ProcVariant::kSetup);
   plat::GuiApplication application(argc, argv);
   application.SetTitle("SETUP");
+  application.SetIcon("qel-setup");
   std::unique_ptr<TMainSetupForm> form;
   return application.Run([&] {
     form = std::make_unique<TMainSetupForm>();

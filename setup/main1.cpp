@@ -1,6 +1,5 @@
 #include "setup/main1.h"
 
-
 #include <string>
 
 #include "common/canonical.h"
@@ -68,12 +67,13 @@ TMainSetupForm::TMainSetupForm(QWidget* parent)
   setObjectName("MainSetupForm");
   setWindowTitle("QEL Gateway Installation");
   setFixedSize(kClientWidth, kClientHeight);
-  Label1->setObjectName("Label1");
-  Label2->setObjectName("Label2");
-  Label1->setGeometry(0, 10, kClientWidth, 18);
-  Label2->setGeometry(0, 32, kClientWidth, 18);
+  plat::PlaceControls({
+      {Label1, "Label1", {0, 10, kClientWidth, 18}},
+      {Label2, "Label2", {0, 32, kClientWidth, 18}},
+  });
   Label1->setAlignment(Qt::AlignCenter);
   Label2->setAlignment(Qt::AlignCenter);
+  plat::KeepPlaced(*this, [this] { plat::CenterOnScreen(*this); });
   FormCreate();
 }
 
@@ -140,7 +140,6 @@ void TMainSetupForm::RunInstallerUnattended(const ShortString& installer, const 
 
 void TMainSetupForm::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
-  plat::CenterOnScreen(*this);
   // The form library activates the main form when it first shows; a window
   // manager may give the window focus late or never, so the first showing
   // is the moment, taken once the window is up.

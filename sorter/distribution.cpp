@@ -13,13 +13,11 @@
 namespace sorter {
 namespace {
 
-// One pass: the message, its lock (the open status file), its mark and what
-// the mark holds.
+// One pass: the message, its lock with its mark, and what the mark holds.
 struct Pass {
   SorterState& state;
   const ShortString& base;
-  plat::RecordFile& status;
-  PassMark& mark;
+  LockedMessage& message;
   PassRecord& record;
   // The pass of a sorter that was killed: its last index entry may be
   // written without being recorded in the mark.
@@ -131,7 +129,7 @@ PassEnd RouteRecipient(Pass& pass, const ShortString& line, std::uint16_t lineNo
     }
     if (!AppendIndexEntry(pass.config(), GateDirectory(dir), pass.base, lineNo, mode)) return PassEnd::kStopRun;
     record.routed = lineNo;
-    pass.mark.WriteRouted(lineNo);
+    pass.message.mark.WriteRouted(lineNo);
     return PassEnd::kDone;
   }
   ++record.noRoute;
@@ -178,9 +176,9 @@ PassEnd Settle(Pass& pass) {
       record.phase = PassPhase::kCounted;  // nothing to record: a resumed pass finds it all done
       return PassEnd::kDone;
     }
-    record.before = ReadOutstanding(pass.status);
+    record.before = ReadOutstanding(pass.message.status);
     record.phase = PassPhase::kCounting;
-    pass.mark.Write(record);
+    pass.message.mark.Write(record);
   }
   if (record.phase == PassPhase::kCounting) {
     if (!record.infected.empty()) {
@@ -188,10 +186,10 @@ PassEnd Settle(Pass& pass) {
     }
     // A counter that moved since the count began was lowered by the pass
     // that was killed.
-    if (record.noRoute > 0 && ReadOutstanding(pass.status) == record.before)
-      WriteOutstanding(pass.status, static_cast<std::int16_t>(record.before - record.noRoute));
+    if (record.noRoute > 0 && ReadOutstanding(pass.message.status) == record.before)
+      WriteOutstanding(pass.message.status, static_cast<std::int16_t>(record.before - record.noRoute));
     record.phase = PassPhase::kCounted;
-    pass.mark.Write(record);
+    pass.message.mark.Write(record);
   }
   return PassEnd::kDone;
 }
@@ -199,7 +197,7 @@ PassEnd Settle(Pass& pass) {
 // Still under the lock, so that a resumed pass posts each exactly once. A
 // notice that cannot be posted yet keeps the message's mark for the next run.
 PassEnd PostNotices(Pass& pass) {
-  NoticeParent parent{pass.state, pass.base, pass.mark, pass.record};
+  NoticeParent parent{pass.state, pass.base, pass.message.mark, pass.record};
   if (!pass.record.infected.empty()) {
     if (const PassEnd end = PostVirusAlert(parent); end != PassEnd::kDone) return end;
   }
@@ -215,9 +213,9 @@ PassEnd Remove(Pass& pass) {
   PassRecord& record = pass.record;
   const SorterConfig& config = pass.config();
   if (record.phase == PassPhase::kCounted) {
-    if (ReadOutstanding(pass.status) > 0) return PassEnd::kDone;
+    if (ReadOutstanding(pass.message.status) > 0) return PassEnd::kDone;
     record.phase = PassPhase::kRemoving;
-    pass.mark.Write(record);
+    pass.message.mark.Write(record);
   }
   if (record.phase == PassPhase::kRemoving) {
     const ShortString messageName = pass.File("MSG");
@@ -234,7 +232,7 @@ PassEnd Remove(Pass& pass) {
       return LeaveAsIs(config, pass.base, e);
     }
     record.phase = PassPhase::kRemoved;
-    pass.mark.Write(record);
+    pass.message.mark.Write(record);
   }
   const int e = DeleteFile(pass.File("STA"));
   if (e != plat::kOk && e != plat::kFileNotFound) return LeaveAsIs(config, pass.base, e);
@@ -262,12 +260,8 @@ PassEnd RunPass(Pass& pass) {
   const PassEnd end = Distribute(pass);
   const bool unchanged = !pass.resumed && pass.record.kind == PassKind::kSort &&
                          pass.record.phase == PassPhase::kRouting && pass.record.routed == 0;
-  if (end == PassEnd::kDone || unchanged) {
-    pass.mark.Delete();
-  } else {
-    pass.mark.Close();
-  }
-  pass.status.Close();
+  if (end == PassEnd::kDone || unchanged) pass.message.mark.Delete();
+  pass.message.Release();
   return end;
 }
 
@@ -295,44 +289,40 @@ PassEnd FinishLoneMark(const SorterConfig& config, const ShortString& base) {
 
 PassEnd SortMessage(SorterState& state, const ShortString& base) {
   const SorterConfig& config = state.config;
+  // Before anything is looked at or changed: a pass that began without the
+  // INI file would take a distributed message for new (no gate directory to
+  // find its index files in), and the mark it left at its first recipient
+  // would have the next sorter distribute it again.
+  CheckIniFile(config);
   const ShortString markName = MarkFile(config, base);
   if (AlreadyDistributed(state, base) && !FileExists(markName)) return PassEnd::kDone;
   PassRecord record;
   record.scanning = ScanningOn(state);
-  plat::RecordFile status(plat::Dos(), 2);
+  LockedMessage message;
   const ShortString statusName = MessageFile(config, base, "STA");
-  const int locked = ResetRecords(status, statusName, kExclusive);
+  const int locked = ResetRecords(message.status, statusName, kExclusive);
   if (locked == plat::kFileNotFound) return FinishLoneMark(config, base);
   if (locked != plat::kOk) return PassEnd::kDone;  // locked or still being written: a later run takes it
   // The lock holds only while the file keeps its name: a sorter removing the
   // message may have deleted it between this open and its lock. And another
   // sorter may have finished the whole pass between the first look and the
   // lock; only the holder of the lock can judge.
-  if (!FileExists(statusName) || (AlreadyDistributed(state, base) && !FileExists(markName))) {
-    status.Close();
-    return PassEnd::kDone;
-  }
-  if (!HoldsOutstanding(status)) {
-    status.Close();
-    return LeaveAsIs(config, base, plat::kReadFault);  // what reading record 1 gives
-  }
-  PassMark mark;
+  if (!FileExists(statusName) || (AlreadyDistributed(state, base) && !FileExists(markName))) return PassEnd::kDone;
+  // What reading record 1 gives:
+  if (!HoldsOutstanding(message.status)) return LeaveAsIs(config, base, plat::kReadFault);
+  PassMark& mark = message.mark;
   bool resumed = false;
   const PassRecord fresh = record;
   if (int e = mark.Create(config, base, record); e == plat::kFileExists) {
-    if (mark.Open(config, base, record) != plat::kOk || (mark.valid() && record.phase == PassPhase::kWriting)) {
-      // Taken or deleted by a sorter that found it alone; or a notice still
-      // being written, which the pass of the message it is about finishes.
-      mark.Close();
-      status.Close();
+    // Taken or deleted by a sorter that found it alone; or a notice still
+    // being written, which the pass of the message it is about finishes.
+    if (mark.Open(config, base, record) != plat::kOk || (mark.valid() && record.phase == PassPhase::kWriting))
       return PassEnd::kDone;
-    }
     if (!mark.valid() && AlreadyDistributed(state, base)) {
       // A mark without a record changed nothing, and the message was
       // distributed: the leftover of a notice's name claimed a moment after
       // another sorter had posted that notice.
       mark.Delete();
-      status.Close();
       return PassEnd::kDone;
     }
     if (!mark.valid() ||
@@ -346,17 +336,15 @@ PassEnd SortMessage(SorterState& state, const ShortString& base) {
       resumed = true;
     }
   } else if (e != plat::kOk) {
-    status.Close();
     return LeaveAsIs(config, base, e);
   }
   if (resumed && record.scanning) MakeScanDirectory(config);
-  Pass pass{state, base, status, mark, record, resumed};
+  Pass pass{state, base, message, record, resumed};
   return RunPass(pass);
 }
 
-PassEnd DistributeNotice(SorterState& state, const ShortString& base, plat::RecordFile& status, PassMark& mark,
-                         PassRecord& record) {
-  Pass pass{state, base, status, mark, record};
+PassEnd DistributeNotice(SorterState& state, const ShortString& base, LockedMessage& notice, PassRecord& record) {
+  Pass pass{state, base, notice, record};
   return RunPass(pass);
 }
 

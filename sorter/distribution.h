@@ -14,17 +14,10 @@
 // index entry, counts no recipient and posts no notice twice.
 #pragma once
 
-#include "platform/record_file.h"
-#include "sorter/pass_mark.h"
+#include "sorter/pass_types.h"
 #include "sorter/sorter_state.h"
 
 namespace sorter {
-
-enum class PassEnd {
-  kDone,      // distributed, resumed to its end, skipped or removed: the run goes on
-  kLeftAsIs,  // the message cannot be handled: it is logged and stays, and the run goes on
-  kStopRun,   // an index entry could not be written: the run ends (status 0)
-};
 
 // A message found in the store, or named. Skipped when it is locked or when
 // an index file of it lies in a directory of gateDirTable and it has no mark;
@@ -34,10 +27,9 @@ enum class PassEnd {
 // alerted. Recipients without a gate get a notice to the sender.
 PassEnd SortMessage(SorterState& state, const ShortString& base);
 
-// The pass of a notice that the sorter has just written, whose status file
-// and mark it holds open: recipients without a gate are only counted down.
-// Both are let go at the end.
-PassEnd DistributeNotice(SorterState& state, const ShortString& base, plat::RecordFile& status, PassMark& mark,
-                         PassRecord& record);
+// The pass of a notice that the sorter has just written, whose lock (its
+// status file) and mark it holds: recipients without a gate are only counted
+// down. Both are let go at the end.
+PassEnd DistributeNotice(SorterState& state, const ShortString& base, LockedMessage& notice, PassRecord& record);
 
 }  // namespace sorter

@@ -42,8 +42,9 @@ ShortString GateNameOf(const ShortString& line) {
 
 void LoadGateDirTable(SorterState& state) {
   state.gateDirTable.clear();
+  if (state.config.iniPath.empty()) return;
   plat::TextFile ini(plat::Dos());
-  if (state.config.iniPath.empty() || ResetText(ini, state.config.iniPath) != 0) return;
+  CheckFileOperation(ResetIniFile(ini, state.config.iniPath), "Reset", state.config.iniPath);
   // Every DIR= line counts, however many the file has: a gate left out here
   // would let its messages be distributed twice.
   while (!ini.Eof()) {
@@ -63,10 +64,14 @@ DosName GateDirectory(const ShortString& value) {
   return legacy;
 }
 
-ShortString FindGateDirectory(const SorterConfig& config, const ShortString& key) {
+void CheckIniFile(const SorterConfig& config) {
   if (config.iniPath.empty()) plat::ThrowIoError(plat::kFileNotFound, "Reset(QEL3.INI)");
+}
+
+ShortString FindGateDirectory(const SorterConfig& config, const ShortString& key) {
+  CheckIniFile(config);
   plat::TextFile ini(plat::Dos());
-  CheckFileOperation(ResetText(ini, config.iniPath), "Reset", config.iniPath);
+  CheckFileOperation(ResetIniFile(ini, config.iniPath), "Reset", config.iniPath);
   ShortString dir, current;
   while (!ini.Eof() && current != key) {
     const std::string_view raw = ini.ReadLineView();

@@ -1,5 +1,6 @@
 #include "sorter/message_files.h"
 
+#include "common/canonical.h"
 #include "common/retry_denied.h"
 #include "platform/dos_error.h"
 #include "sorter/build.h"
@@ -34,8 +35,22 @@ bool IsStoreFileName(const ShortString& value) {
          name != "..";
 }
 
+bool IsOwnStoreFile(const ShortString& name) {
+  const ShortString dosName = NameUpToNul(name);
+  const std::size_t dot = dosName.view().rfind('.');
+  if (dot == std::string_view::npos) return false;
+  const ShortString extension = Normalized(dosName.substr(dot + 1));
+  for (const char* own : {"MSG", "STA", "IDX", "PAS", "$$$", "FLG"})
+    if (extension == own) return true;
+  return false;
+}
+
 int DeleteAttachmentFile(const SorterConfig& config, const ShortString& value) {
   if (!IsStoreFileName(value)) return plat::kOk;  // names no file of the store: nothing of ours to delete
+  if (IsOwnStoreFile(value)) {
+    LogLine(config, "Attachment names a file of the store: " + NameUpToNul(value));
+    return plat::kOk;
+  }
   const int e = DeleteFile(StoreFile(config, value));
   // A file already gone is what the removal wants.
   return e == plat::kFileNotFound ? plat::kOk : e;

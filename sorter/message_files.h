@@ -40,9 +40,16 @@ inline bool IsRecipientLine(const ShortString& line) {
 // DOS reads it (up to a NUL). The value comes from a message, so a drive, a
 // directory part or ".." must never make the sorter touch a file elsewhere.
 bool IsStoreFileName(const ShortString& value);
+// True when a name of the store is one of the sorter's and the gates' own
+// files rather than an attachment's, whatever message it belongs to: a
+// message file, status file, index file, pass mark, work file or flag file
+// (M.MSG, M.STA, M.IDX, M.PAS, M.$$$, M.FLG and M$.FLG), in any case.
+bool IsOwnStoreFile(const ShortString& name);
 // Deletes the file an 802 value names in GATES\FILES: 0, or the code of the
 // failure. A value that names no file of the store is left alone, and so is
-// a file already gone.
+// a file already gone. A value that names one of the store's own files is
+// logged and left alone: a message must never remove another, nor a file its
+// own pass still needs.
 int DeleteAttachmentFile(const SorterConfig& config, const ShortString& value);
 
 // Record 1 of an open status file: the recipient deliveries outstanding.

@@ -1,11 +1,13 @@
 #include "sorter/notices.h"
 
+#include <optional>
 #include <string>
 
 #include "common/retry_denied.h"
 #include "platform/dos_error.h"
 #include "platform/message_pump.h"
 #include "sorter/address_table.h"
+#include "sorter/distribution.h"
 #include "sorter/message_files.h"
 #include "sorter/sorter_files.h"
 #include "sorter/utilities.h"
@@ -102,74 +104,83 @@ void WriteNoticeStatus(const SorterConfig& config, const ShortString& base, plat
 // The notice is posted: its pass begins, holding the status file. Where that
 // pass ends is the notice's own affair from here on (its mark keeps it), but
 // a run that must stop stops.
-PassEnd BeginNoticePass(SorterState& state, const ShortString& base, plat::RecordFile& status, PassMark& mark,
-                        PassRecord& notice) {
-  notice.phase = PassPhase::kRouting;
-  mark.Write(notice);
-  return DistributeNotice(state, base, status, mark, notice) == PassEnd::kStopRun ? PassEnd::kStopRun
-                                                                                  : PassEnd::kDone;
+PassEnd BeginNoticePass(SorterState& state, const ShortString& base, LockedMessage& notice, PassRecord& record) {
+  record.phase = PassPhase::kRouting;
+  notice.mark.Write(record);
+  return DistributeNotice(state, base, notice, record) == PassEnd::kStopRun ? PassEnd::kStopRun : PassEnd::kDone;
 }
 
 // The notice's files are written: its status file takes its final name.
-PassEnd Seal(NoticeParent& parent, NoticeSlot& slot, const ShortString& base, plat::RecordFile& status,
-             PassMark& mark, PassRecord& notice) {
+PassEnd Seal(NoticeParent& parent, NoticeSlot& slot, const ShortString& base, LockedMessage& notice,
+             PassRecord& record) {
   const SorterConfig& config = parent.state.config;
   slot.step = NoticeStep::kSealing;
   parent.mark.Write(parent.record);
   const ShortString workName = MessageFile(config, base, "$$$");
   CheckFileOperation(RenameFile(workName, MessageFile(config, base, "STA")), "Rename", workName);
-  return BeginNoticePass(parent.state, base, status, mark, notice);
+  return BeginNoticePass(parent.state, base, notice, record);
+}
+
+// The notice of slot that a pass killed while it posted it had got to: its
+// mark (record) tells how far. The end of the notice when it was posted (its
+// pass is begun, or resumed like any); nothing when it is to be written now,
+// under the name it has, or, with slot.step set back, under another.
+std::optional<PassEnd> ResumeNotice(NoticeParent& parent, NoticeSlot& slot, LockedMessage& notice,
+                                    PassRecord& record) {
+  const SorterConfig& config = parent.state.config;
+  const ShortString base = slot.name + ".";
+  PassMark& mark = notice.mark;
+  // A sorter that found the mark alone holds it for a moment. A mark
+  // without a record is the claim that the pass made just before its kill.
+  const bool opened = RetryWhileDenied([&] { return mark.Open(config, base, record); }) == plat::kOk;
+  if (opened && !mark.valid() && slot.step == NoticeStep::kChosen) {
+    record = NoticeRecord(parent.base);
+    mark.Write(record);
+  }
+  const bool ours = opened && mark.valid() && record.kind == PassKind::kNotice && record.parent == parent.base;
+  const ShortString statusName = MessageFile(config, base, "STA");
+  if (ours && record.phase == PassPhase::kWriting) {
+    if (slot.step == NoticeStep::kChosen && FileExists(statusName)) {
+      // Claimed by the pass that was killed before it could see that another
+      // sorter had posted a notice of the same name: that one is not ours.
+      mark.Delete();
+      slot.step = NoticeStep::kNone;
+      return std::nullopt;
+    }
+    if (slot.step == NoticeStep::kSealing && FileExists(statusName)) {
+      // Renamed into place: the notice is posted, its pass has not begun. A
+      // sorter that found it holds its status file for a moment.
+      if (RetryWhileDenied([&] { return ResetRecords(notice.status, statusName, kExclusive); }) != plat::kOk)
+        return PassEnd::kLeftAsIs;  // the mark of the message stays: the next run goes on
+      return BeginNoticePass(parent.state, base, notice, record);
+    }
+    return std::nullopt;  // not posted: its files are written again under the name it has
+  }
+  mark.Close();
+  // Posted, and its pass is over, or under way: resumed like any.
+  if (ours) return SortMessage(parent.state, base) == PassEnd::kStopRun ? PassEnd::kStopRun : PassEnd::kDone;
+  if (slot.step == NoticeStep::kSealing) return PassEnd::kDone;
+  // Chosen, never claimed: another name, and a record of its own, not what
+  // the mark under this name held.
+  slot.step = NoticeStep::kNone;
+  record = NoticeRecord(parent.base);
+  return std::nullopt;
 }
 
 }  // namespace
 
 PassEnd PostNotice(NoticeParent& parent, NoticeSlot& slot, const ShortString& addressee, const ShortString& subject,
                    const ShortString& body) {
-  const SorterConfig& config = parent.state.config;
-  PassMark mark;
-  PassRecord notice = NoticeRecord(parent.base);
-  plat::RecordFile status(plat::Dos(), 2);
-  if (slot.step != NoticeStep::kNone) {
-    // A pass killed while it posted this notice: the notice's mark tells how
-    // far it came.
-    const ShortString base = slot.name + ".";
-    // A sorter that found the mark alone holds it for a moment. A mark
-    // without a record is the claim that the pass made just before its kill.
-    const bool opened = RetryWhileDenied([&] { return mark.Open(config, base, notice); }) == plat::kOk;
-    if (opened && !mark.valid() && slot.step == NoticeStep::kChosen) {
-      notice = NoticeRecord(parent.base);
-      mark.Write(notice);
-    }
-    const bool ours =
-        opened && mark.valid() && notice.kind == PassKind::kNotice && notice.parent == parent.base;
-    const ShortString statusName = MessageFile(config, base, "STA");
-    if (ours && notice.phase == PassPhase::kWriting && slot.step == NoticeStep::kChosen && FileExists(statusName)) {
-      // Claimed by the pass that was killed before it could see that another
-      // sorter had posted a notice of the same name: that one is not ours.
-      mark.Delete();
-      slot.step = NoticeStep::kNone;
-    } else if (ours && notice.phase == PassPhase::kWriting) {
-      if (slot.step == NoticeStep::kSealing && FileExists(statusName)) {
-        // Renamed into place: the notice is posted, its pass has not begun. A
-        // sorter that found it holds its status file for a moment.
-        if (RetryWhileDenied([&] { return ResetRecords(status, statusName, kExclusive); }) != plat::kOk)
-          return PassEnd::kLeftAsIs;  // the mark of the message stays: the next run goes on
-        return BeginNoticePass(parent.state, base, status, mark, notice);
-      }
-      // Not posted: its files are written again under the name it has.
-    } else {
-      mark.Close();
-      // Posted, and its pass is over, or under way: resumed like any.
-      if (ours) return SortMessage(parent.state, base) == PassEnd::kStopRun ? PassEnd::kStopRun : PassEnd::kDone;
-      if (slot.step == NoticeStep::kSealing) return PassEnd::kDone;
-      slot.step = NoticeStep::kNone;  // chosen, never claimed: another name
-    }
-  }
-  if (slot.step == NoticeStep::kNone) ClaimNoticeName(parent, slot, mark);
+  LockedMessage notice;
+  PassRecord record = NoticeRecord(parent.base);
+  if (slot.step != NoticeStep::kNone)
+    if (const std::optional<PassEnd> end = ResumeNotice(parent, slot, notice, record)) return *end;
+  if (slot.step == NoticeStep::kNone) ClaimNoticeName(parent, slot, notice.mark);
   const ShortString base = slot.name + ".";
+  const SorterConfig& config = parent.state.config;
   WriteNoticeMessage(config, base, addressee, subject, body);
-  WriteNoticeStatus(config, base, status);
-  return Seal(parent, slot, base, status, mark, notice);
+  WriteNoticeStatus(config, base, notice.status);
+  return Seal(parent, slot, base, notice, record);
 }
 
 PassEnd PostDeliveryFailure(NoticeParent& parent) {

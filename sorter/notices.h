@@ -13,19 +13,10 @@
 // come, so that a pass resumed after a kill posts each notice exactly once.
 #pragma once
 
-#include "sorter/distribution.h"
-#include "sorter/pass_mark.h"
+#include "sorter/pass_types.h"
 #include "sorter/sorter_state.h"
 
 namespace sorter {
-
-// The message a notice is about, whose pass posts it: its base and its mark.
-struct NoticeParent {
-  SorterState& state;
-  const ShortString& base;
-  PassMark& mark;
-  PassRecord& record;
-};
 
 // Posts the notice of slot (a slot of parent.record), or finishes posting it
 // after a kill: QELxxxxx.MSG under a name no message has, with 101 and 241 the

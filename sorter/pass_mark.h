@@ -6,14 +6,16 @@
 // removal have come. A sorter that takes the lock of a marked message (its
 // status file, opened exclusively) resumes the pass instead of starting one.
 //
-// The whole record is written in one write at the start of the file, and the
-// progress of the routing is a 16-bit line number appended after it, one per
-// index entry, the last one counting: a killed process leaves either the old
-// or the new content, never a mix, and an entry costs one write. Only the
-// holder of the message's lock reads or writes the mark, and it holds the
-// mark open as long as it works on it: every other open of a mark is
-// exclusive, so a sorter that finds one alone can tell whether its pass is
-// running.
+// A mark is only ever appended to, each change in one write: first a whole
+// record, then the routing's progress (a 16-bit line number for each index
+// entry written) and each later record, which takes the place of the one
+// before. A kill that cuts a write short leaves a part of the last item,
+// which a reader recognises as not whole: the mark then reads as it was
+// before that write, and the next holder cuts the part off before it
+// appends. Only the holder of the message's lock reads or writes the mark,
+// and it holds the mark open as long as it works on it: every other open of
+// a mark is exclusive, so a sorter that finds one alone can tell whether its
+// pass is running.
 #pragma once
 
 #include <cstdint>
@@ -72,12 +74,14 @@ class PassMark {
   int Create(const SorterConfig& config, const ShortString& base, const PassRecord& record);
   // Opens the mark of base and reads it: 0; 2 when there is none, 5 while
   // another sorter holds it. A mark that holds no whole record (its pass was
-  // killed between making it and writing it) reads as valid() false.
+  // killed between making it and writing it) reads as valid() false. What
+  // follows the last whole item is cut off.
   int Open(const SorterConfig& config, const ShortString& base, PassRecord& record);
   bool valid() const { return valid_; }
   bool IsOpen() const { return file_.IsOpen(); }
 
-  // The record in place of the one there; the routing's progress goes with it.
+  // The record in place of the one there (appended); the routing's progress
+  // goes with it.
   void Write(const PassRecord& record);
   // record.routed := line, appended.
   void WriteRouted(std::uint16_t line);
@@ -86,11 +90,12 @@ class PassMark {
   void Close();
 
  private:
-  // The record at the file's position, which the progress then follows.
-  void Put(const PassRecord& record);
+  // Appends bytes in one write.
+  void Append(const std::uint8_t* bytes, std::size_t size);
 
   plat::RecordFile file_{plat::Dos(), 1};
   ShortString name_;
+  std::int64_t size_ = 0;  // the bytes of the whole items, where the next one goes
   bool valid_ = false;
 };
 

@@ -1,6 +1,7 @@
 #include "sorter/sorter_config.h"
 
 #include "common/canonical.h"
+#include "platform/dos_error.h"
 #include "sorter/build.h"
 #include "sorter/sorter_files.h"
 
@@ -39,10 +40,15 @@ void LoadSorterConfig(SorterConfig& config) {
   config.iniPath.clear();
   plat::TextFile ini(plat::Dos());
   for (const char* name : {"\\QEL3.INI", "\\QEL.INI"}) {
-    if (ResetText(ini, config.rootDir + name) == 0) {
-      config.iniPath = config.rootDir + name;
-      break;
-    }
+    // Only a file that is not there lets the next one count: one that cannot
+    // be read now (held by another program past the wait) ends the run, as
+    // the run could neither route nor tell what was distributed without it.
+    const ShortString path = config.rootDir + name;
+    const int e = ResetIniFile(ini, path);
+    if (e == plat::kFileNotFound) continue;
+    CheckFileOperation(e, "Reset", path);
+    config.iniPath = path;
+    break;
   }
   if (config.iniPath.empty()) return;
   ReadConfigKeys(ini, config);

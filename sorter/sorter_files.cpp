@@ -1,5 +1,6 @@
 #include "sorter/sorter_files.h"
 
+#include "common/retry_denied.h"
 #include "platform/dos_error.h"
 #include "sorter/build.h"
 
@@ -17,6 +18,13 @@ ShortString NameUpToNul(const ShortString& name) {
 
 int ResetText(plat::TextFile& file, const ShortString& name, plat::OpenMode mode) {
   return file.Reset(ToDos(name), mode);
+}
+
+int ResetIniFile(plat::TextFile& file, const ShortString& name) {
+  // Opened for every recipient: the wait's clock is looked at only once an
+  // open is denied.
+  const int e = ResetText(file, name);
+  return e == plat::kAccessDenied ? RetryWhileDenied([&] { return ResetText(file, name); }) : e;
 }
 
 int RewriteText(plat::TextFile& file, const ShortString& name) { return file.Rewrite(ToDos(name)); }

@@ -34,6 +34,10 @@ struct DosName {
 };
 
 int ResetText(plat::TextFile& file, const ShortString& name, plat::OpenMode mode = kReadShared);
+// Opens the gateway's INI file for reading as the INI engine's readers do: a
+// program that holds it against readers for a moment is waited for (up to 10
+// seconds); 5 after that.
+int ResetIniFile(plat::TextFile& file, const ShortString& name);
 int RewriteText(plat::TextFile& file, const ShortString& name);
 int ResetRecords(plat::RecordFile& file, const ShortString& name, plat::OpenMode mode);
 int RewriteRecords(plat::RecordFile& file, const ShortString& name, plat::OpenMode mode);

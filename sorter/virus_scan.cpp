@@ -8,6 +8,7 @@
 #include "platform/process.h"
 #include "sorter/build.h"
 #include "sorter/message_files.h"
+#include "sorter/notices.h"
 #include "sorter/sorter_files.h"
 #include "sorter/utilities.h"
 

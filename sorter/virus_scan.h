@@ -10,8 +10,7 @@
 #include <string>
 
 #include "platform/text_file.h"
-#include "sorter/distribution.h"
-#include "sorter/notices.h"
+#include "sorter/pass_types.h"
 #include "sorter/sorter_state.h"
 
 namespace sorter {

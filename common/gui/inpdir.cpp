@@ -30,21 +30,15 @@ TInpDirectory::TInpDirectory(QWidget* parent)
   setObjectName("InpDirectory");
   setWindowTitle("Select Directory");
   setFixedSize(kClientWidth, kClientHeight);
-  Label2->setObjectName("Label2");
-  Label1->setObjectName("Label1");
-  DirectoryListBox1->setObjectName("DirectoryListBox1");
-  Label3->setObjectName("Label3");
-  DriveComboBox1->setObjectName("DriveComboBox1");
-  OK->setObjectName("OK");
-  Cancel->setObjectName("Cancel");
-
-  Label2->setGeometry(8, 6, 198, 16);
-  Label1->setGeometry(8, 24, 287, 16);
-  DirectoryListBox1->setGeometry(8, 44, 198, 134);
-  Label3->setGeometry(8, 182, 198, 16);
-  DriveComboBox1->setGeometry(8, 200, 198, 24);
-  OK->setGeometry(216, 44, 79, 25);
-  Cancel->setGeometry(216, 76, 79, 25);
+  plat::PlaceControls({
+      {Label2, "Label2", {8, 6, 198, 16}},
+      {Label1, "Label1", {8, 24, 287, 16}},
+      {DirectoryListBox1, "DirectoryListBox1", {8, 44, 198, 134}},
+      {Label3, "Label3", {8, 182, 198, 16}},
+      {DriveComboBox1, "DriveComboBox1", {8, 200, 198, 24}},
+      {OK, "OK", {216, 44, 79, 25}},
+      {Cancel, "Cancel", {216, 76, 79, 25}},
+  });
   Label2->setBuddy(DirectoryListBox1);
   Label3->setBuddy(DriveComboBox1);
   OK->setDefault(true);
@@ -53,6 +47,7 @@ TInpDirectory::TInpDirectory(QWidget* parent)
   connect(OK, &QPushButton::clicked, this, &TInpDirectory::OKClick);
   connect(Cancel, &QPushButton::clicked, this, &TInpDirectory::CancelClick);
   connect(DriveComboBox1, &TDriveComboBox::Change, this, &TInpDirectory::DriveComboBox1Change);
+  plat::KeepPlaced(*this, [this] { plat::CenterOnScreen(*this); });
 }
 
 int TInpDirectory::ShowPicker(const ShortString& title, ShortString& directory, int helpContext) {
@@ -100,15 +95,11 @@ void TInpDirectory::keyPressEvent(QKeyEvent* event) {
     Cancel->click();
     return;
   }
-  // F1 anywhere on the form opens its help topic; a context of 0 has none.
+  // F1 anywhere on the form opens its help topic; the context 0 its callers
+  // give is the help's contents.
   if (event->matches(QKeySequence::HelpContents)) {
-    if (helpContext_ != 0) plat::GuiApplication::ShowHelpFile(helpFile_, helpContext_);
+    plat::GuiApplication::ShowHelpFile(helpFile_, helpContext_);
     return;
   }
   QDialog::keyPressEvent(event);
-}
-
-void TInpDirectory::showEvent(QShowEvent* event) {
-  QDialog::showEvent(event);
-  plat::CenterOnScreen(*this);
 }

@@ -41,7 +41,6 @@ class TInpDirectory : public QDialog {
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
-  void showEvent(QShowEvent* event) override;
 
  private:
   int resultCode_ = plat::kModalOk;

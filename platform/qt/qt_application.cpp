@@ -1,5 +1,8 @@
 #include "platform/qt/qt_application.h"
 
+#include <QDir>
+#include <QIcon>
+
 #include "platform/file_services.h"
 #include "platform/message_box.h"
 #include "platform/message_pump.h"
@@ -15,11 +18,15 @@ GuiApplication* g_instance = nullptr;
 QtMessageHandler g_qtHandler = nullptr;
 
 // Standard error carries the message boxes of an unattended run, which
-// scripts read. The offscreen platform, the one for runs without a desktop,
-// says for every window whose size hints change that it has no window
-// manager to tell them to: true, and nothing anyone can act on.
+// scripts read. Two of Qt's notes are true and nothing anyone can act on:
+// the offscreen platform, the one for runs without a desktop, says for
+// every window whose size hints change that it has no window manager to
+// tell them to; and where the session has no XDG_RUNTIME_DIR (a script, a
+// service, su), Qt says at its start that it takes a directory of its own.
 void PassQtMessage(QtMsgType type, const QMessageLogContext& context, const QString& text) {
-  if (text == QLatin1String("This plugin does not support propagateSizeHints()")) return;
+  if (text == QLatin1String("This plugin does not support propagateSizeHints()") ||
+      text.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR not set")))
+    return;
   if (g_qtHandler != nullptr) g_qtHandler(type, context, text);
 }
 
@@ -29,6 +36,8 @@ detail::GuiProgramStart::GuiProgramStart(int argc, char** argv)
     : parameters(StartProgram(argc, argv, CodePage::kAnsi1252)),
       programName(argc > 0 ? argv[0] : "qel"),
       platforms(QtPlatformList()) {
+  // Before Qt starts, which is when it says the first of them.
+  g_qtHandler = qInstallMessageHandler(PassQtMessage);
   qtArgv[0] = programName.data();
   qtArgv[1] = platformOption.data();
   qtArgv[2] = platforms.data();
@@ -37,7 +46,6 @@ detail::GuiProgramStart::GuiProgramStart(int argc, char** argv)
 GuiApplication::GuiApplication(int argc, char** argv)
     : detail::GuiProgramStart(argc, argv), QApplication(qtArgc, qtArgv) {
   g_instance = this;
-  g_qtHandler = qInstallMessageHandler(PassQtMessage);
   SetPump(&pump_);
   SetUiBackend(&ui_);
   UseQtMessageBoxesIfDisplay();
@@ -58,6 +66,13 @@ GuiApplication* GuiApplication::Instance() { return g_instance; }
 void GuiApplication::SetTitle(std::string_view title) {
   title_ = ShortString(title);
   setApplicationName(QtTextOfAnsi(title_));
+}
+
+void GuiApplication::SetIcon(std::string_view name) {
+  QIcon icon;
+  const QString prefix = QStringLiteral(":/icons/%1/").arg(QLatin1String(name.data(), static_cast<qsizetype>(name.size())));
+  for (const QString& size : QDir(prefix).entryList(QDir::Files)) icon.addFile(prefix + size);
+  setWindowIcon(icon);
 }
 
 bool GuiApplication::ShowHelpFile(const ShortString& helpFile, int context) {

@@ -57,6 +57,9 @@ class GuiApplication : private detail::GuiProgramStart, public QApplication {
   const std::vector<ShortString>& Parameters() const { return parameters; }
   const ShortString& Title() const { return title_; }
   void SetTitle(std::string_view title);
+  // The program's icon on every window it shows: the sizes of the icon
+  // compiled into the program as :/icons/NAME/ (qel_program_icon).
+  void SetIcon(std::string_view name);
   // A DOS path in the ANSI code page.
   const ShortString& HelpFile() const { return helpFile_; }
   void SetHelpFile(std::string_view helpFile) { helpFile_ = ShortString(helpFile); }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -10,7 +11,9 @@
 #include "common/time_helpers.h"
 #include "platform/dos_time.h"
 #include "platform/io_error.h"
+#include "tests/support/disk_fault.h"
 #include "tests/support/dos_tree.h"
+#include "tests/support/forked.h"
 #include "tests/support/manual_clock.h"
 #include "tests/support/scripted_ui.h"
 
@@ -96,6 +99,34 @@ TEST(CreateGatewayDatabases, WritesWhatIsMissingByteForByte) {
       EXPECT_TRUE(tree.Read(file) == expected) << c.what << ": " << name;
     }
     EXPECT_EQ(tree.Exists("QEL3/GATES/FILES"), c.filesCreated) << c.what;
+    InstallDir.clear();
+  }
+}
+
+TEST(CreateGatewayDatabases, ARunKilledWhileTheyAreWrittenLeavesNoneCutShortAndTheNextMakesTheRest) {
+  // Each database is one host write; killed before the first, ..., the fourth.
+  for (int writes = 0; writes < 4; ++writes) {
+    DosTree tree;
+    tree.MakeDir("QEL3");
+    InstallDir = "C:\\QEL3";
+    ManualClock clock(1997, 3, 1, 10, 0, 0);
+    ASSERT_EQ(testing_support::RunForked([&] {
+                const testing_support::ScopedDiskFault killed(testing_support::DiskFault::kKilled, writes);
+                CreateGatewayDatabases();
+              }),
+              128 + SIGKILL)
+        << writes;
+    CreateGatewayDatabases();
+    const std::pair<const char*, const std::string*> whole[] = {{"GROUP.DB", &kGroupRecord},
+                                                                {"PRIV.DB", &kMailboxRecord},
+                                                                {"PRIV.INT", &kZeroRecord},
+                                                                {"PRIV.QEL", &kZeroRecord}};
+    for (const auto& [name, bytes] : whole) {
+      const std::string file = std::string("QEL3/GATES/") + name;
+      EXPECT_TRUE(tree.Exists(file) && tree.Read(file) == *bytes) << "killed after " << writes << " writes: " << name;
+    }
+    for (const char* left : {"QEL3/GATES/QELCOPY.$$$", "QEL3/GATES/QELCOPY1.$$$"})
+      EXPECT_FALSE(tree.Exists(left)) << writes << ": " << left;
     InstallDir.clear();
   }
 }

@@ -6,9 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <csignal>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "common/file_probe.h"
 #include "common/file_utilities.h"
@@ -21,6 +24,8 @@
 #include "platform/host_calls_posix.h"
 #include "platform/io_error.h"
 #include "tests/installer/installer_fixture.h"
+#include "tests/support/disk_fault.h"
+#include "tests/support/forked.h"
 #include "tests/support/manual_clock.h"
 
 using installer_test::InstallerTest;
@@ -290,4 +295,83 @@ TEST_F(Copy, OneDirectoryIsCopiedOnceCountingBytes) {
   EXPECT_EQ(ui.window.installation.MaxValue(), 3000 + 6 * 5);
   EXPECT_EQ(ui.window.installation.Progress(), ui.window.installation.MaxValue());  // 4096 for 3000 bytes
   EXPECT_EQ(tree.Read("QEL3/ONLY.DAT"), std::string(3000, 'o'));
+}
+
+namespace {
+
+// The copies that a copy leaves beside its targets while it runs.
+std::vector<std::string> CopiesLeftIn(const std::string& hostDirectory) {
+  std::vector<std::string> left;
+  for (const std::filesystem::directory_entry& entry : std::filesystem::recursive_directory_iterator(hostDirectory))
+    if (plat::IsReplacementName(entry.path().filename().string(), plat::kCopyReplacementBase))
+      left.push_back(entry.path().string());
+  return left;
+}
+
+}  // namespace
+
+TEST_F(Copy, ACopyKilledInTheMiddleLeavesNoFileCutShortAndTheNextCopiesItWhole) {
+  const std::string big(3 << 20, 'b');  // three host blocks of the copy
+  PutOnMedium("SRC/BIG.DAT", big);
+  PutOnMedium("SRC/SUB/SAME.TXT", "same");
+  for (const bool earlier : {false, true}) {
+    std::filesystem::remove_all(tree.Host("QEL3"));
+    PutOnTarget("QEL3/SUB/SAME.TXT", "same", kMediumDate);
+    // What an earlier run killed in SUB left: nothing is copied there now.
+    PutOnTarget("QEL3/SUB/QELCOPY.$$$", "half a file", kOlderDate);
+    if (earlier) PutOnTarget("QEL3/BIG.DAT", "the version before", kOlderDate);
+    // Killed as the second host block of BIG.DAT goes to the disk.
+    const int end = testing_support::RunForked([&] {
+      const testing_support::ScopedDiskFault killed(testing_support::DiskFault::kKilled, 1);
+      CopyOneTree("D:\\SRC");
+    });
+    ASSERT_EQ(end, 128 + SIGKILL) << earlier;
+    EXPECT_EQ(tree.Exists("QEL3/BIG.DAT"), earlier);
+    if (earlier) {
+      EXPECT_EQ(tree.Read("QEL3/BIG.DAT"), "the version before");
+      EXPECT_EQ(StampOf("QEL3/BIG.DAT"), kOlderDate);
+    }
+
+    InstallDir = InstallRoot;
+    CopyOneTree("D:\\SRC");
+    EXPECT_EQ(tree.Read("QEL3/BIG.DAT"), big) << earlier;
+    EXPECT_EQ(StampOf("QEL3/BIG.DAT"), kMediumDate) << earlier;
+    EXPECT_EQ(CopiesLeftIn(tree.Host("QEL3")), std::vector<std::string>()) << earlier;
+  }
+}
+
+TEST_F(Copy, LinksOutOfTheMediumAreLeftAndNoDirectoryIsEnteredTwice) {
+  PutOnMedium("SRC/PLAIN.TXT", "plain");
+  PutOnMedium("SRC/REAL/A.TXT", "a");
+  tree.Write("OUTSIDE/SECRET.TXT", "not on the medium");
+  std::filesystem::resize_file(tree.Host("OUTSIDE/SECRET.TXT"), 1 << 30);  // a gigabyte that costs no disk
+  const auto link = [&](const std::string& to, const char* at) {
+    std::filesystem::create_symlink(to, tree.Host(std::string("MEDIUM/SRC/") + at));
+  };
+  link("/etc", "ETC");
+  link(tree.Host("OUTSIDE"), "OUTDIR");
+  link(tree.Host("OUTSIDE/SECRET.TXT"), "SECRET.TXT");
+  link("../../../OUTSIDE/SECRET.TXT", "REAL/SECRET.TXT");
+  link(".", "LOOP");
+  link("..", "REAL/UP");
+  link("../ALIAS", "REAL/BACK");  // the link below leads here: a loop through two links
+  link("REAL", "ALIAS");          // followed, once
+  link("REAL/A.TXT", "ALIAS.TXT");
+  link("nowhere", "DANGLING.TXT");
+
+  DiskDirMode = true;
+  const int end = testing_support::RunForked([&] {
+    const ListedTree listed = ListTree("D:\\SRC");
+    window.thisDisk.SetMaxValue(kRoom);
+    window.installation.SetMaxValue(kRoom);
+    CopyTree("D:\\SRC", listed, window);
+    ::_exit(TreeSize(listed) == 5 + 1 + 1 + 1 ? 0 : 1);
+  });
+  ASSERT_EQ(end, 0) << "the walk did not end, or counted what it did not copy";
+  std::set<std::string> installed;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(tree.Host("QEL3")))
+    installed.insert(std::filesystem::relative(entry.path(), tree.Host("QEL3")).string());
+  EXPECT_EQ(installed, (std::set<std::string>{"PLAIN.TXT", "REAL", "REAL/A.TXT", "ALIAS", "ALIAS/A.TXT", "ALIAS.TXT"}));
+  EXPECT_EQ(tree.Read("QEL3/ALIAS.TXT"), "a");
+  EXPECT_EQ(tree.Read("QEL3/ALIAS/A.TXT"), "a");
 }

@@ -23,6 +23,7 @@
 #include "platform/message_pump.h"
 #include "platform/sequential_copy.h"
 #include "platform/qt/qt_application.h"
+#include "platform/qt/qt_forms.h"
 #include "tests/installer/installer_fixture.h"
 #include "tests/support/screenshot.h"
 
@@ -175,8 +176,11 @@ TEST_F(Forms, TheCopyWindowStandsInTheCornerAndAsksBeforeItCancels) {
   EXPECT_EQ(copy.size(), QSize(360, 115));
   EXPECT_TRUE(copy.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
   EXPECT_FALSE(copy.windowFlags().testFlag(Qt::WindowCloseButtonHint));
+  // 10 pixels inside the main window's lower right corner, both frames counted, before the
+  // copy window is framed and after.
   const QRect mainFrame = window.frameGeometry();
-  EXPECT_EQ(copy.pos(), mainFrame.topLeft() + QPoint(640 - 360 - 10, 480 - 115 - 10));
+  EXPECT_EQ(mainFrame.size(), QSize(640, 480));
+  EXPECT_EQ(plat::OuterGeometry(copy).bottomRight(), mainFrame.bottomRight() - QPoint(10, 10));
   EXPECT_EQ(copy.Label3->text(), "-");
   EXPECT_EQ(copy.Label4->text(), "-");
   EXPECT_EQ(copy.Gauge1->size(), QSize(291, 18));
@@ -191,6 +195,7 @@ TEST_F(Forms, TheCopyWindowStandsInTheCornerAndAsksBeforeItCancels) {
   EXPECT_EQ(copy.Gauge2->Progress(), 8);
   copy.Gauge2->SetProgress(2);
   copy.show();
+  EXPECT_EQ(copy.frameGeometry().bottomRight(), mainFrame.bottomRight() - QPoint(10, 10));
   EXPECT_EQ(copy.Label3->text(), "D:\\DISK2\\QELSORT.EXE");
   EXPECT_FALSE(SaveScreenshot(copy, "copy_window").empty());
   // On the screen, the labels show the files in hand whenever the window looks at its messages.

@@ -3,6 +3,8 @@
 // a Program Manager group through DDE on 3.x.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <regex>
 #include <set>
@@ -43,7 +45,12 @@ class ProgramItems : public InstallerTest {
       const std::string file = std::string("QEL3/") + program.file;
       tree.Write(file, std::string("#!/bin/sh\necho \"$(pwd -P) ") + program.file + "\" >>STARTED.TXT\n");
       fs::permissions(tree.Host(file), fs::perms::owner_exec, fs::perm_options::add);
+      // Its pictures, as the medium lays them out (a site's copy may spell them otherwise).
+      const std::string stem = std::string(program.file).substr(0, std::string(program.file).find('.'));
+      tree.Write("QEL3/ICONS/32X32/" + stem + ".PNG", stem + " 32");
+      tree.Write("QEL3/ICONS/Scalable/" + stem + ".svg", stem + " svg");
     }
+    tree.Write("QEL3/ICONS/32X32/README.PNG", "no program's");
     tree.Write("QEL3/README.TXT", "no program");
   }
 
@@ -100,12 +107,26 @@ TEST_F(ProgramItems, EachProgramThereGetsADesktopEntryInTheQelSubmenuThatStartsI
     EXPECT_EQ(entryFiles, expectedFiles) << expected.size() << " programs";
     if (expected.empty()) continue;
     EXPECT_EQ(SubmenuEntries(), expectedIds);
+    EXPECT_FALSE(tree.Exists("share/icons/hicolor/32x32/apps/qel-readme.png")) << "a picture of no program";
     EXPECT_EQ(testing_support::DesktopFileComplaints(tree.Host("share/desktop-directories/QEL.directory")), "");
     for (const Program& program : expected) {
       const std::string file = tree.Host(std::string("share/applications/QEL/") + program.title + ".desktop");
       EXPECT_EQ(testing_support::DesktopFileComplaints(file), "") << program.title;
       const testing_support::DesktopEntry entry = testing_support::ReadDesktopEntry(file);
       EXPECT_EQ(entry.at("Name"), program.title);
+      EXPECT_FALSE(entry.at("Comment").empty()) << program.title;
+      EXPECT_EQ(entry.at("Categories"), "Network;Email;");
+      // The program's own icon, put into the user's icon theme under a name of its own.
+      std::string name = std::string("qel-") + program.file;
+      name = name.substr(0, name.find('.'));
+      std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
+      EXPECT_EQ(entry.at("Icon"), name) << program.title;
+      const std::string stem = std::string(program.file).substr(0, std::string(program.file).find('.'));
+      EXPECT_EQ(tree.Read("share/icons/hicolor/32x32/apps/" + name + ".png"), stem + " 32");
+      if (testing_support::IconThemeInstalled()) {
+        EXPECT_EQ(testing_support::LookUpIcon(name, 32), tree.Host("share/icons/hicolor/32x32/apps/" + name + ".png"));
+      }
+      EXPECT_EQ(tree.Read("share/icons/hicolor/scalable/apps/" + name + ".svg"), stem + " svg");
       EXPECT_EQ(testing_support::RunDesktopEntry(entry), 0) << program.title;
     }
     EXPECT_EQ(tree.Read("QEL3/STARTED.TXT"), [&] {

@@ -3,8 +3,12 @@
 // and on a fault.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cerrno>
+#include <csignal>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "common/gemevar.h"
 #include "installer/exit_status.h"
@@ -13,8 +17,11 @@
 #include "installer/step_state.h"
 #include "installer/unattended.h"
 #include "platform/host_calls_posix.h"
+#include "platform/io_error.h"
 #include "platform/sequential_copy.h"
 #include "tests/installer/installer_fixture.h"
+#include "tests/support/disk_fault.h"
+#include "tests/support/forked.h"
 
 using installer_test::BoxTexts;
 using installer_test::InstallerTest;
@@ -25,6 +32,19 @@ using installer_test::RecordingUi;
 namespace {
 
 const std::string kCompleted = "Installation: The installation has now been completed!";
+
+// The user has pressed Cancel and said Yes as the copy first looks at the medium.
+class CancelAtTheMedium {
+ public:
+  CancelAtTheMedium() : hook_(&plat::HostCalls::opendir, &Look) {}
+
+ private:
+  static DIR* Look(const char* path) {
+    if (std::string_view(path).find("MEDIUM/ALL") != std::string_view::npos) CancelRequested = true;
+    return plat::RealHost().opendir(path);
+  }
+  plat::ScopedHostCall<DIR* (*)(const char*)> hook_;
+};
 
 class Run : public InstallerTest {
  protected:
@@ -112,11 +132,7 @@ TEST_F(Run, ACancelledRunEndsWithoutAWord) {
     }
     ui = RecordingUi();
     ui.wizard = [&] { return !c.cancelWizard && ValidateDirectoryPage({"C:\\QEL3", false, ""}); };
-    // The first file shown: the user has pressed Cancel and said Yes.
-    plat::ScopedHostCall cancel(&plat::HostCalls::opendir, +[](const char* path) {
-      if (std::string_view(path).find("MEDIUM/ALL") != std::string_view::npos) CancelRequested = true;
-      return plat::RealHost().opendir(path);
-    });
+    const CancelAtTheMedium cancel;
     EXPECT_EQ(RunInstallation(ui), c.end) << c.what;
     EXPECT_EQ(BoxTexts(boxes).size(), c.update ? 1u : 0u) << c.what;  // the question only
     EXPECT_EQ(tree.Exists("QEL3"), !c.cancelWizard || c.update) << c.what;
@@ -141,4 +157,96 @@ TEST_F(Run, AFaultInTheMiddleOfAFileEndsTheUnattendedRunWithItsCode) {
   EXPECT_EQ(RunUnattended("C:\\ANSWERS.INI"), 100);
   EXPECT_EQ(BoxTexts(boxes), std::vector<std::string>{"Installation: I/O error 100"});
   EXPECT_FALSE(tree.Exists("QEL3/BIG.DAT"));
+}
+
+namespace {
+
+// What a complete new installation of the Run medium leaves, the site's
+// details of a wizard that stored these.
+const std::array<ShortString, kSiteContactFields> kSite = {"Example Ltd", "Ann Smith", "+44 1", "", "ann@example.com"};
+const std::string kSiteIni =
+    "[RegInfo]\r\nEmail=ann@example.com\r\nCompany=Example Ltd\r\nContact=Ann Smith\r\nTel=+44 1\r\nFax=\r\n";
+
+void ExpectACompleteInstallation(const testing_support::DosTree& tree, const std::string& what) {
+  EXPECT_EQ(tree.Read("QEL3/QEL3.INI"), kSiteIni) << what;
+  for (const auto& [database, size] : {std::pair{"GROUP.DB", 1281u}, {"PRIV.DB", 1281u}, {"PRIV.INT", 256u},
+                                       {"PRIV.QEL", 256u}})
+    EXPECT_EQ(std::filesystem::exists(tree.Host(std::string("QEL3/GATES/") + database))
+                  ? std::filesystem::file_size(tree.Host(std::string("QEL3/GATES/") + database))
+                  : 0,
+              size)
+        << what << ": " << database;
+  EXPECT_EQ(tree.Read("QEL3/QELSORT.EXE"), "sorter") << what;
+  EXPECT_EQ(tree.Read("QEL3/LAUNCH.EXE"), "launcher") << what;
+  EXPECT_EQ(tree.Read("QEL3/TOOLS/NEW.TXT"), "newer on the medium") << what;
+  EXPECT_TRUE(tree.Exists("share/applications/QEL/QEL StartDeck.desktop")) << what;
+  // Nothing of a run in progress is left: its mark, a copy, a rewrite.
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(tree.root())) {
+    const std::string name = entry.path().filename().string();
+    EXPECT_FALSE(name.ends_with(".$$$")) << what << ": " << entry.path();
+  }
+}
+
+}  // namespace
+
+TEST_F(Run, ANewInstallationLeftUnfinishedIsCompletedAsANewOneByTheNextRun) {
+  // A run of the wizard's installation, whose user gives the site's details.
+  const auto installation = [&] {
+    ui = RecordingUi();
+    ui.wizard = [] {
+      StoreSiteContact(kSite);
+      return ValidateDirectoryPage({"C:\\QEL3", false, ""});
+    };
+    InstallDir.clear();
+    return RunInstallation(ui);
+  };
+  const auto startAfresh = [&] {
+    for (const char* made : {"QEL3", "share", "config"}) std::filesystem::remove_all(tree.Host(made));
+  };
+  const auto completeIt = [&](const std::string& what) {
+    boxes.boxes.clear();
+    EXPECT_EQ(installation(), RunEnd::kCompleted) << what;
+    EXPECT_FALSE(UpdateOnly) << what;
+    const std::vector<std::string> texts = BoxTexts(boxes);
+    for (const std::string& text : texts) EXPECT_EQ(text.find("Already Installed"), std::string::npos) << what;
+    EXPECT_EQ(texts.back(), kCompleted) << what;
+    ExpectACompleteInstallation(tree, what);
+    startAfresh();
+  };
+
+  {  // Cancelled in the copy window, before the first file.
+    const CancelAtTheMedium cancel;
+    ASSERT_EQ(installation(), RunEnd::kCopyCancelled);
+  }
+  EXPECT_EQ(tree.Read("QEL3/QEL3.INI"), "");
+  completeIt("cancelled");
+
+  {  // Cancelled again, then an answer file that says UpdateOnly: the installation is still a new one.
+    const CancelAtTheMedium cancel;
+    ASSERT_EQ(installation(), RunEnd::kCopyCancelled);
+  }
+  tree.Write("ANSWERS.INI",
+             "[Wizard]\r\nTargetDir=C:\\QEL3\r\nUpdateOnly=OK\r\n[RegInfo]\r\nCompany=Example Ltd\r\n"
+             "Contact=Ann Smith\r\nTel=+44 1\r\nEmail=ann@example.com\r\n");
+  EXPECT_EQ(RunUnattended("C:\\ANSWERS.INI"), 0);
+  ExpectACompleteInstallation(tree, "answered with UpdateOnly");
+  startAfresh();
+
+  {  // Ended by a read fault in the copy.
+    const testing_support::ScopedDiskFault fault(testing_support::DiskFault::kReadError);
+    EXPECT_THROW(installation(), plat::RuntimeIoError);
+  }
+  completeIt("a read fault");
+
+  // Killed at every host write of the run in turn, until one run has none left.
+  for (int writes = 0;; ++writes) {
+    const int end = testing_support::RunForked([&] {
+      const testing_support::ScopedDiskFault killed(testing_support::DiskFault::kKilled, writes);
+      installation();
+    });
+    if (end == 0) break;
+    ASSERT_EQ(end, 128 + SIGKILL) << writes;
+    completeIt("killed after " + std::to_string(writes) + " writes");
+    ASSERT_LT(writes, 100) << "a run that never ends";
+  }
 }

@@ -2,14 +2,19 @@
 // instl32, the built medium mapped read-only as D:, an empty drive E: as
 // the target, and what they leave there, file by file.
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <optional>
+#include <random>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -19,6 +24,11 @@
 #include "common/canonical.h"
 #include "platform/dos_time.h"
 #include "platform/file_services.h"
+#include "installer/installation_run.h"
+#include "installer/setupvar.h"
+#include "installer/startup.h"
+#include "installer/step_state.h"
+#include "platform/host_calls_posix.h"
 #include "tests/installer/installer_fixture.h"
 #include "tests/support/child_process.h"
 #include "tests/support/desktop_entry.h"
@@ -117,7 +127,9 @@ class Unattended : public ::testing::Test {
         ADD_FAILURE() << "installed, but not from the medium: " << relative;
         continue;
       }
-      EXPECT_EQ(ReadHost(path), ReadHost(medium->second)) << relative;
+      // Compared whole, told by their sizes: a program's bytes say nothing.
+      EXPECT_TRUE(ReadHost(path) == ReadHost(medium->second))
+          << relative << ": " << fs::file_size(path) << " bytes, on the medium " << fs::file_size(medium->second);
       EXPECT_EQ(DosStampOf(path), DosStampOf(medium->second)) << relative;
       // A program keeps its execute bit, and a name DOS would run gets one.
       EXPECT_EQ(Executable(path), Executable(medium->second) || plat::IsProgramName(relative)) << relative;
@@ -147,8 +159,26 @@ class Unattended : public ::testing::Test {
     EXPECT_EQ(entries, std::set<std::string>{"QEL StartDeck.desktop"});
     const std::string entry = tree.Host("share/applications/QEL/QEL StartDeck.desktop");
     EXPECT_EQ(testing_support::DesktopFileComplaints(entry), "");
-    EXPECT_EQ(testing_support::ReadDesktopEntry(entry).at("Path"), tree.Host("TARGET/QEL3"));
+    const testing_support::DesktopEntry keys = testing_support::ReadDesktopEntry(entry);
+    EXPECT_EQ(keys.at("Path"), tree.Host("TARGET/QEL3"));
+    EXPECT_EQ(keys.at("Comment"), "Start the modules of the QEL mail gateway");
+    EXPECT_EQ(keys.at("Categories"), "Network;Email;");
+    // The program's own icon, from the installation into the user's icon theme, as a menu finds it.
+    EXPECT_EQ(keys.at("Icon"), "qel-launch");
+    if (testing_support::IconThemeInstalled()) {
+      EXPECT_EQ(testing_support::LookUpIcon("qel-launch", 32), tree.Host("share/icons/hicolor/32x32/apps/qel-launch.png"));
+      EXPECT_EQ(ReadHost(testing_support::LookUpIcon("qel-launch", 32)), ReadHost(tree.Host("TARGET/QEL3/ICONS/32X32/LAUNCH.PNG")));
+      EXPECT_EQ(testing_support::LookUpIcon("qel-launch", 100), tree.Host("share/icons/hicolor/128x128/apps/qel-launch.png"));
+    }
+    EXPECT_TRUE(fs::exists(tree.Host("share/icons/hicolor/scalable/apps/qel-launch.svg")));
   }
+  // The help, which StartDeck opens at its topics.
+  void ExpectTheHelp() const {
+    for (const char* file : {"QEL3.HLP", "HELP/INDEX.HTM", "HELP/380.HTM", "HELP/382.HTM", "HELP/384.HTM"})
+      EXPECT_TRUE(fs::is_regular_file(tree.Host("TARGET/QEL3/") + file)) << file;
+  }
+
+  const std::string& medium() const { return medium_; }
 
   DosTree tree;
   // The desktop's menus lie in the tree.
@@ -180,24 +210,32 @@ TEST_F(Unattended, SetupInstallsANewGatewayFromTheDiskDirectories) {
   ExpectInstalledFrom({"DISK1", "DISK2", "DISK3", "DISK4", "DISK5", "DISK6", "DISK7"},
                       NewGatewayFiles("[RegInfo]\r\nEmail=\r\nCompany=Example Ltd\r\nContact=\r\nTel=\r\nFax=\r\n"));
   ExpectTheLauncherInTheMenu();
+  ExpectTheHelp();
 }
+
+namespace {
+
+// A medium of the test's own: a copy of a built one, to be added to.
+std::string ScratchMedium(const std::string& from) {
+  static const std::string path = (fs::temp_directory_path() / ("qelmedium." + std::to_string(::getpid()))).string();
+  fs::remove_all(path);
+  fs::create_directories(path);
+  ChildProcess copy("/bin/cp", {"-a", from + "/.", path});
+  EXPECT_EQ(copy.Wait(), 0);
+  return path;
+}
+
+}  // namespace
 
 class UnattendedSingle : public Unattended {
  protected:
   // The single-directory medium, with an old QEL3.INI of its own.
-  UnattendedSingle() : Unattended(ScratchMedium()) {
-    ChildProcess copy("/bin/cp", {"-a", QEL_MEDIUM_SINGLE "/.", ScratchMedium()});
-    EXPECT_EQ(copy.Wait(), 0);
-    const fs::path ini = fs::path(ScratchMedium()) / "QEL3.INI";
+  UnattendedSingle() : Unattended(ScratchMedium(QEL_MEDIUM_SINGLE)) {
+    const fs::path ini = fs::path(medium()) / "QEL3.INI";
     std::ofstream(ini) << "[Medium]\r\nFromTheMedium=1\r\n";
     SetHostStamp(ini, kOldDate);
   }
-  ~UnattendedSingle() override { fs::remove_all(ScratchMedium()); }
-  static std::string ScratchMedium() {
-    static const std::string path = (fs::temp_directory_path() / ("qelmedium." + std::to_string(::getpid()))).string();
-    fs::create_directories(path);
-    return path;
-  }
+  ~UnattendedSingle() override { fs::remove_all(medium()); }
 };
 
 TEST_F(UnattendedSingle, SetupInstallsFromOneDirectoryWithAnAnswerFileBesideIt) {
@@ -207,6 +245,151 @@ TEST_F(UnattendedSingle, SetupInstallsFromOneDirectoryWithAnAnswerFileBesideIt) 
   EXPECT_EQ(run.exitCode, 0) << run.output;
   EXPECT_TRUE(Holds(run.output, "Disk 1 of 1: 100% (installation 100%)")) << run.output;
   ExpectInstalledFrom({"."}, NewGatewayFiles("[RegInfo]\r\nEmail=\r\nCompany=\r\nContact=\r\nTel=\r\nFax=\r\n"));
+}
+
+namespace {
+
+// The processes whose parent is pid.
+std::vector<pid_t> ChildrenOf(pid_t pid) {
+  std::vector<pid_t> children;
+  for (const fs::directory_entry& entry : fs::directory_iterator("/proc")) {
+    const std::string name = entry.path().filename().string();
+    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+    std::ifstream stat(entry.path() / "stat");
+    std::string line;
+    std::getline(stat, line);
+    // pid (command) state ppid ...: the command may hold blanks and brackets.
+    std::istringstream rest(line.substr(line.rfind(')') + 1));
+    std::string state;
+    pid_t parent = 0;
+    if (rest >> state >> parent && parent == pid) children.push_back(std::stoi(name));
+  }
+  return children;
+}
+
+// The size of a host file; -1 when there is none.
+std::intmax_t SizeOf(const fs::path& path) {
+  std::error_code error;
+  const std::uintmax_t size = fs::file_size(path, error);
+  return error ? -1 : static_cast<std::intmax_t>(size);
+}
+
+}  // namespace
+
+// Installations that never completed, over a medium with a large file on
+// its second disk, so that a kill can meet the copy in the middle of it.
+class UnattendedUnfinished : public Unattended {
+ protected:
+  static constexpr std::intmax_t kBig = 100 << 20;
+  UnattendedUnfinished() : Unattended(ScratchMedium(QEL_MEDIUM)) {
+    const fs::path big = fs::path(medium()) / "DISK2" / "BIG.DAT";
+    std::ofstream(big).close();
+    fs::resize_file(big, kBig);  // costs no disk on the medium; the copy writes it whole
+  }
+  ~UnattendedUnfinished() override { fs::remove_all(medium()); }
+
+  // Runs setup with the answer file and kills it and the installer it
+  // started (SIGKILL) while the copy is in the middle of BIG.DAT: no other
+  // file of the medium comes near 20 MB. False when the run ended first.
+  bool KilledInTheMiddle() const {
+    ChildProcess setup(Program("setup"), {"/ANSWERS=C:\\ANSWERS.INI"},
+                       {.workDir = medium() + "/DISK1", .mergeStderr = true});
+    const fs::path target = tree.Host("TARGET/QEL3");
+    const auto under = [&](const char* name) {
+      const std::intmax_t size = SizeOf(target / name);
+      return size >= (20 << 20) && size < kBig;
+    };
+    for (int polls = 0; polls < 60'000; ++polls) {
+      if (under("QELCOPY.$$$") || under("BIG.DAT")) {
+        for (const pid_t installer : ChildrenOf(setup.Pid())) ::kill(installer, SIGKILL);
+        setup.Kill();
+        return true;
+      }
+      if (::waitpid(setup.Pid(), nullptr, WNOHANG) == setup.Pid()) return false;
+      ::usleep(1000);
+    }
+    return false;
+  }
+  // The same until a kill meets the copy, a few runs at most, each after
+  // prepare, which undoes what the run before did.
+  void KillInTheMiddle(const std::function<void()>& prepare) const {
+    for (int attempt = 0; attempt < 5; ++attempt) {
+      prepare();
+      if (KilledInTheMiddle()) return;
+    }
+    FAIL() << "no kill met the copy of BIG.DAT";
+  }
+  ProgramRun Setup() const { return Run("setup", {"/ANSWERS=C:\\ANSWERS.INI"}, medium() + "/DISK1"); }
+
+  const std::vector<std::string> kDisks = {"DISK1", "DISK2", "DISK3", "DISK4", "DISK5", "DISK6", "DISK7"};
+  const std::string kSite = "[RegInfo]\r\nEmail=it@example.com\r\nCompany=Example Ltd\r\nContact=\r\nTel=\r\nFax=\r\n";
+};
+
+TEST_F(UnattendedUnfinished, AKilledNewInstallationIsCompletedBySetupAgain) {
+  WriteAnswers("[Wizard]\r\nTargetDir=E:\\QEL3\r\n[RegInfo]\r\nCompany=Example Ltd\r\nEmail=it@example.com\r\n");
+  KillInTheMiddle([&] { fs::remove_all(tree.Host("TARGET/QEL3")); });
+  ASSERT_TRUE(tree.Exists("TARGET/QEL3/QEL3.INI"));
+  EXPECT_EQ(SizeOf(tree.Host("TARGET/QEL3/BIG.DAT")), -1);  // never under its name before it is whole
+
+  const ProgramRun run = Setup();
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_TRUE(
+      Holds(run.output, "Installation: The installation in E:\\QEL3 was not completed.\nIt will be completed now."))
+      << run.output;
+  EXPECT_TRUE(Holds(run.output, "Installing into E:\\QEL3")) << run.output;
+  ExpectInstalledFrom(kDisks, NewGatewayFiles(kSite));
+  ExpectTheLauncherInTheMenu();
+}
+
+TEST_F(UnattendedUnfinished, AKilledUpdateLeavesNoFileCutShortForTheNextUpdate) {
+  WriteAnswers("[Wizard]\r\nTargetDir=E:\\QEL3\r\n[RegInfo]\r\nCompany=Example Ltd\r\nEmail=it@example.com\r\n");
+  ASSERT_EQ(Setup().exitCode, 0);
+  // Every installed file older than the medium's: the update copies them all.
+  const auto age = [&] {
+    for (const auto& [relative, path] : FilesBelow(tree.Host("TARGET/QEL3")))
+      if (relative != "QEL3.INI") SetHostStamp(path, kOldDate);
+  };
+  WriteAnswers("[Wizard]\r\nTargetDir=E:\\QEL3\r\nUpdateOnly=OK\r\n");
+  KillInTheMiddle(age);
+  EXPECT_EQ(SizeOf(tree.Host("TARGET/QEL3/BIG.DAT")), kBig);  // the earlier copy, whole
+  EXPECT_EQ(DosStampOf(tree.Host("TARGET/QEL3/BIG.DAT")), kOldDate);
+
+  const ProgramRun run = Setup();
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_TRUE(Holds(run.output, "Updating E:\\QEL3")) << run.output;
+  ExpectInstalledFrom(kDisks, NewGatewayFiles(kSite));
+}
+
+TEST_F(Unattended, ACancelledNewInstallationIsCompletedBySetupAgain) {
+  // The run of the wizard's installation, in this process, with the built medium.
+  ScanParameters({"ZQX", "V30", "D:\\DISK1"});
+  FindDiskLayout();
+  installer_test::RecordingUi ui;
+  ui.wizard = [] {
+    StoreSiteContact({"Example Ltd", "", "", "", "it@example.com"});
+    return ValidateDirectoryPage({"E:\\QEL3", false, ""}) && CheckTargetDrive();
+  };
+  {
+    // The user confirms a cancel in the middle of the copy: after its tenth host write.
+    static int writes;
+    writes = 0;
+    plat::ScopedHostCall cancel(&plat::HostCalls::write, +[](int fd, const void* buffer, std::size_t n) -> ssize_t {
+      if (++writes == 10) CancelRequested = true;
+      return plat::RealHost().write(fd, buffer, n);
+    });
+    ASSERT_EQ(RunInstallation(ui), RunEnd::kCopyCancelled);
+  }
+  CancelRequested = false;
+  ASSERT_TRUE(tree.Exists("TARGET/QEL3/QEL3.INI"));
+  ASSERT_FALSE(tree.Exists("TARGET/QEL3/QELCMD.EXE"));  // on the fifth disk
+
+  WriteAnswers("[Wizard]\r\nTargetDir=E:\\QEL3\r\n[RegInfo]\r\nCompany=Example Ltd\r\nEmail=it@example.com\r\n");
+  const ProgramRun run = Run("setup", {"/ANSWERS=C:\\ANSWERS.INI"}, QEL_MEDIUM "/DISK1");
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  ExpectInstalledFrom({"DISK1", "DISK2", "DISK3", "DISK4", "DISK5", "DISK6", "DISK7"},
+                      NewGatewayFiles("[RegInfo]\r\nEmail=it@example.com\r\nCompany=Example Ltd\r\n"
+                                      "Contact=\r\nTel=\r\nFax=\r\n"));
+  ExpectTheLauncherInTheMenu();
 }
 
 TEST_F(Unattended, AnUpdateCopiesWhatIsNewerAndLeavesTheConfiguration) {
@@ -305,6 +488,56 @@ TEST_F(Unattended, ARefusedAnswerEndsItBeforeAnythingIsWritten) {
     EXPECT_FALSE(tree.Exists("TARGET/QEL3")) << c.answers;
     EXPECT_FALSE(tree.Exists("TARGET/OLD30/QELSORT.EXE")) << c.answers;
   }
+}
+
+TEST_F(Unattended, AnAnswerFileThatMeansNothingIsRefusedAndOneWithAByteOrderMarkIsRead) {
+  std::mt19937 random(21);
+  std::string noise(8192, '\0');
+  for (char& c : noise) c = static_cast<char>(random());
+  const std::string bom = "\xEF\xBB\xBF";
+  struct Case {
+    const char* what;
+    std::string file;
+    const char* message;  // after "Error: C:\ANSWERS.INI"; null: any
+  } cases[] = {
+      {"8 KB of random bytes", noise, nullptr},
+      {"a header behind a NUL", std::string("\0[Wizard]\r\nTargetDir=E:\\NUL\r\n", 29),
+       ": line 1 holds a NUL byte; an answer file is text."},
+      {"a header that is no [Wizard]", "[Wiz ard\r\nTargetDir=E:\\QEL3\r\n[RegInfo]\r\nCompany=X\r\n",
+       ": no [Wizard] section; this is no answer file."},
+      {"an empty file", "", ": no [Wizard] section; this is no answer file."},
+      {"a TargetDir longer than a path", "[Wizard]\r\nTargetDir=E:\\" + std::string(300, 'A') + "\r\n",
+       ": [Wizard] TargetDir= holds 303 characters, more than a path can have: E:\\AAAAAAAA"},
+      {"UTF-8 that ANSI cannot hold", bom + "[Wizard]\r\n[RegInfo]\r\nCompany=\xE6\x97\xA5\r\n",
+       ": [RegInfo] Company= holds a character that the ANSI code page cannot hold."},
+  };
+  for (const Case& c : cases) {
+    WriteAnswers(c.file);
+    const ProgramRun run = Installer("D:\\DISK1");
+    EXPECT_EQ(run.exitCode, 65) << c.what << "\n" << run.output;
+    const std::string message = std::string("Error: C:\\ANSWERS.INI") + (c.message ? c.message : ": ");
+    EXPECT_NE(run.output.find(message), std::string::npos) << c.what << "\n" << run.output;
+    EXPECT_TRUE(fs::is_empty(tree.Host("TARGET"))) << c.what;
+    EXPECT_FALSE(tree.Exists("QEL3")) << c.what;  // C:\QEL3, where a run without answers would go
+  }
+
+  // A directory that leaves no room for the gateway's paths below it: the
+  // wizard's check, which names it.
+  std::string nested = "E:";
+  while (nested.size() + 9 <= 200) nested += "\\AAAAAAAA";
+  WriteAnswers("[Wizard]\r\nTargetDir=" + nested + "\r\n");
+  ProgramRun run = Installer("D:\\DISK1");
+  EXPECT_EQ(run.exitCode, 65) << run.output;
+  EXPECT_TRUE(Holds(run.output, "Error: Directory path is too long (191 characters at most): " + nested))
+      << run.output;
+  EXPECT_TRUE(fs::is_empty(tree.Host("TARGET")));
+
+  // Editors write a byte order mark before UTF-8: skipped, and the text taken into ANSI.
+  WriteAnswers(bom + "[Wizard]\r\nTargetDir=E:\\QEL3\r\n[RegInfo]\r\nCompany=Caf\xC3\xA9 Ltd\r\n");
+  run = Installer("D:\\DISK1");
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  ExpectInstalledFrom({"DISK1", "DISK2", "DISK3", "DISK4", "DISK5", "DISK6", "DISK7"},
+                      NewGatewayFiles("[RegInfo]\r\nEmail=\r\nCompany=Caf\xE9 Ltd\r\nContact=\r\nTel=\r\nFax=\r\n"));
 }
 
 TEST_F(Unattended, WhatAnUnattendedRunCannotDoEndsItWithItsOwnStatus) {

@@ -268,3 +268,39 @@ TEST_F(Upgrade, WhatTheOldTreeLacksOrTheDiskCannotTakeEndsTheRunWithItsCode) {
     EXPECT_EQ(tree.Exists("QEL3/GATES/PRIV.DB"), !c.diskFills) << c.what;
   }
 }
+
+TEST_F(Upgrade, NothingThatLeadsOutOfTheOldTreeIsCarriedIn) {
+  PutOldInstallation("QEL22", Lines({"[ccMail]", "Dir=C:\\QEL22\\GATES\\CCMAIL", "[UUCP]"}));
+  tree.Write("ELSEWHERE/SHADOW", "root:secret");
+  tree.Write("ELSEWHERE/SYSTEMS", "a system of someone else's");
+  PutOnTarget("QEL22/BACKUP/PRIV.QEL", std::string(256, 'q'), kOlderDate);
+  const auto link = [&](const char* to, const char* at) { fs::create_symlink(tree.Host(to), tree.Host(at)); };
+  link("ELSEWHERE/SHADOW", "QEL22/GATES/PRIV.DB");
+  link("ELSEWHERE/SHADOW", "QEL22/GATES/QEL.ADR");
+  link("ELSEWHERE", "QEL22/GATES/CCMAIL");  // a gate directory that is a link out: PO.MAP lies elsewhere
+  tree.Write("ELSEWHERE/PO.MAP", "post offices of someone else's");
+  link("ELSEWHERE/SYSTEMS", "QEL22/SYSTEMS");
+  link("QEL22/BACKUP/PRIV.QEL", "QEL22/GATES/PRIV.QEL");  // a link that stays inside is followed
+
+  CarryOver("C:\\QEL22");
+  EXPECT_EQ(tree.Read("QEL3/GATES/GROUP.DB"), GroupRecords({" Default Group", "Sales"}));
+  EXPECT_EQ(tree.Read("QEL3/GATES/PRIV.QEL"), std::string(256, 'q'));
+  for (const char* left : {"QEL3/GATES/PRIV.DB", "QEL3/GATES/MSMAIL/QEL.ADR", "QEL3/GATES/CCMAIL/PO.MAP"})
+    EXPECT_FALSE(tree.Exists(left)) << left;
+  // No Systems= from a SYSTEMS elsewhere.
+  EXPECT_EQ(tree.Read("QEL3/QEL3.INI"), Lines({"[ccMail]", "Dir=C:\\QEL3\\GATES\\CCMAIL", "", "[UUCP]", "",
+                                               "[Administrator]", "FirstRun=ON"}));
+
+  // Its configuration is what the new one is made of: one elsewhere ends the run.
+  fs::remove_all(tree.Host("QEL3"));
+  fs::remove(tree.Host("QEL22/QEL.INI"));
+  link("ELSEWHERE/SHADOW", "QEL22/QEL.INI");
+  try {
+    CarryOver("C:\\QEL22");
+    ADD_FAILURE() << "no error";
+  } catch (const plat::RuntimeIoError& error) {
+    EXPECT_EQ(error.code(), 5);
+    EXPECT_EQ(error.place(), "Reset(C:\\QEL22\\QEL.INI)");
+  }
+  EXPECT_FALSE(tree.Exists("QEL3/QEL3.INI"));
+}

@@ -107,6 +107,9 @@ TEST_F(Wizard, ItsPagesAreAsDesignedAndFollowEachOther) {
   EXPECT_FALSE(form.Edit2->isEnabled());
   EXPECT_FALSE(form.BackButton->isEnabled());
   EXPECT_TRUE(form.NextButton->isEnabled());
+  // Each page starts in its first field, the Finished page on Finish.
+  EXPECT_EQ(form.focusWidget(), form.Edit1);
+  EXPECT_EQ(form.Edit1->cursorPosition(), form.Edit1->text().size());
   EXPECT_FALSE(SaveScreenshot(form, "wizard_directory").empty());
 
   // Typed directories are upper case.
@@ -117,12 +120,14 @@ TEST_F(Wizard, ItsPagesAreAsDesignedAndFollowEachOther) {
   EXPECT_EQ(Step1Rec.TargetDir, "C:\\GATEWAY");
   EXPECT_EQ(InstallDir, "C:\\GATEWAY");
   EXPECT_TRUE(form.BackButton->isEnabled());
+  EXPECT_EQ(form.focusWidget(), form.Edit3);
   Type(*form.Edit3, "Example Ltd");
   Type(*form.Edit7, "postmaster@example.com");
   EXPECT_FALSE(SaveScreenshot(form, "wizard_register").empty());
   Next();
   EXPECT_EQ(form.CurrentPage(), TStepForm::Page::kFinished);
   EXPECT_EQ(form.NextButton->text(), "&Finish");
+  EXPECT_EQ(form.focusWidget(), form.NextButton);
   EXPECT_EQ(SiteContact[kCompany], "Example Ltd");
   EXPECT_EQ(SiteContact[kEmail], "postmaster@example.com");
   EXPECT_FALSE(SaveScreenshot(form, "wizard_finished").empty());
@@ -133,6 +138,7 @@ TEST_F(Wizard, ItsPagesAreAsDesignedAndFollowEachOther) {
   EXPECT_EQ(form.CurrentPage(), TStepForm::Page::kDirectory);
   EXPECT_EQ(form.Edit1->text(), "C:\\GATEWAY");
   EXPECT_FALSE(form.BackButton->isEnabled());
+  EXPECT_EQ(form.focusWidget(), form.Edit1);
   Next();
   Next();
   Next();
@@ -219,6 +225,36 @@ TEST_F(Wizard, AnInstalledDirectoryLeadsStraightToFinishedAndBack) {
   EXPECT_EQ(form.CurrentPage(), TStepForm::Page::kRegister);
   Next();
   EXPECT_EQ(form.CurrentPage(), TStepForm::Page::kFinished);
+}
+
+TEST_F(Wizard, AnInstallationNeverCompletedIsCompletedAsANewOne) {
+  tree.Write("QEL3/QEL3.INI", "");
+  tree.Write("QEL3/INSTALL.$$$", "the mark of a run that never ended");
+  Type(*form.Edit1, "C:\\QEL3");
+  Next();
+  EXPECT_EQ(Boxes(), std::vector<std::string>{
+                         "Installation: The installation in C:\\QEL3 was not completed.\rIt will be completed now."});
+  EXPECT_EQ(boxes.boxes[0].style, plat::MB_OK | plat::MB_ICONINFORMATION);
+  EXPECT_EQ(form.CurrentPage(), TStepForm::Page::kRegister);  // the site's details are asked for again
+  EXPECT_FALSE(UpdateOnly);
+}
+
+TEST_F(Wizard, ADirectoryThatLeavesNoRoomForTheGatewayIsRefused) {
+  const QString target = "C:\\" + QString(188, 'Q');  // 191 characters
+  for (const int extra : {0, 1}) {
+    boxes.boxes.clear();
+    Type(*form.Edit1, target + QString(extra, 'Q'));
+    Next();
+    if (extra == 0) {
+      EXPECT_TRUE(boxes.boxes.empty());
+      EXPECT_EQ(form.CurrentPage(), TStepForm::Page::kRegister);
+      Back();
+    } else {
+      EXPECT_EQ(Boxes(), std::vector<std::string>{"Error: Directory path is too long (191 characters at most): " +
+                                                  (target + "Q").toStdString()});
+      EXPECT_EQ(form.CurrentPage(), TStepForm::Page::kDirectory);
+    }
+  }
 }
 
 TEST_F(Wizard, TheRegisterPageKeepsAHundredCharacters) {

@@ -29,8 +29,10 @@
 #include "platform/qt/qt_application.h"
 #include "platform/qt/qt_pump.h"
 #include "tests/launcher/standin_modules.h"
+#include "tests/support/await_lines.h"
 #include "tests/support/dos_tree.h"
 #include "tests/support/manual_clock.h"
+#include "tests/support/scoped_env.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/scripted_ui.h"
 
@@ -40,6 +42,7 @@ using testing_support::DosTree;
 using testing_support::ManualClock;
 using testing_support::SaveScreenshot;
 using testing_support::ScriptedMessageBoxes;
+using testing_support::ScopedEnv;
 using testing_support::ScriptedUi;
 
 namespace {
@@ -178,6 +181,120 @@ TEST_F(LaunchForm, TheMainWindowIsAsDesigned) {
   form->HelpContents1->trigger();
   QTest::keyClick(form.get(), Qt::Key_F1);
   EXPECT_EQ(ui.helpContexts, (std::vector<int>{380, 380}));
+}
+
+// How a speed button's image looks in a mode: the share of its pixels that
+// show colour, and its average opacity.
+struct ImageLook {
+  double coloured;
+  double opacity;
+};
+ImageLook LookOf(const QIcon& icon, QIcon::Mode mode) {
+  const QImage image = icon.pixmap(16, 16, mode).toImage().convertToFormat(QImage::Format_ARGB32);
+  int coloured = 0, pixels = 0;
+  double opacity = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) {
+      const QColor c = image.pixelColor(x, y);
+      if (c.alpha() == 0) continue;
+      ++pixels;
+      opacity += c.alphaF();
+      if (c.hsvSaturation() > 60) ++coloured;
+    }
+  return {pixels ? double(coloured) / pixels : 0, pixels ? opacity / pixels : 0};
+}
+
+TEST_F(LaunchForm, AtStartNoRowLooksHighlightedAndDisabledButtonsLookDisabled) {
+  modules.Put("QEL3/QEL32.EXE");
+  auto form = Open("QEL3.INI", "");
+  form->show();
+  QApplication::setActiveWindow(form.get());
+  form->CheckListBox1->setFocus();
+  plat::DispatchAllMessages();
+  // The list has the focus, and no row is current while none is highlighted:
+  // the current row's frame would mark a row the disabled commands do not see.
+  EXPECT_TRUE(form->CheckListBox1->hasFocus());
+  EXPECT_EQ(form->HighlightedRow(), -1);
+  EXPECT_EQ(form->CheckListBox1->currentItem(), nullptr);
+  EXPECT_FALSE(form->PropBtn->isEnabled());
+  EXPECT_FALSE(SaveScreenshot(*form, "launch_at_start").empty());
+  // The first arrow key highlights the first row, and the commands follow.
+  QTest::keyClick(form->CheckListBox1, Qt::Key_Down);
+  EXPECT_EQ(form->HighlightedRow(), 0);
+  EXPECT_EQ(form->CheckListBox1->currentRow(), 0);
+  EXPECT_TRUE(form->PropBtn->isEnabled());
+  EXPECT_TRUE(form->LaunchSelected1->isEnabled());
+  // A run ends on the row highlighted before it: none, and none current.
+  form->CheckListBox1->setCurrentRow(-1);
+  {
+    FastPump pump;
+    form->StartAllChecked1->trigger();
+  }
+  EXPECT_EQ(form->HighlightedRow(), -1);
+  EXPECT_EQ(form->CheckListBox1->currentItem(), nullptr);
+
+  // A disabled speed button's image is grey and faint, the enabled one coloured.
+  for (QToolButton* button : {form->PropBtn, form->StartBtn, form->StopBtn}) {
+    const ImageLook enabled = LookOf(button->icon(), QIcon::Normal);
+    const ImageLook disabled = LookOf(button->icon(), QIcon::Disabled);
+    EXPECT_GT(enabled.coloured, 0.2) << button->objectName().toStdString();
+    EXPECT_EQ(disabled.coloured, 0.0) << button->objectName().toStdString();
+    EXPECT_LT(disabled.opacity, enabled.opacity * 0.5) << button->objectName().toStdString();
+  }
+}
+
+TEST_F(LaunchForm, EveryHelpOpensTheViewerOnThePageOfItsTopic) {
+  // The help as an installation holds it, and a viewer that records what it is given.
+  std::filesystem::copy(QEL_HELP_DIR, tree.Host("QEL3"), std::filesystem::copy_options::recursive);
+  const std::string log = tree.Host("viewer.log");
+  tree.Write("viewer.sh", "#!/bin/sh\nprintf '%s\\n' \"$@\" > " + log + ".tmp && mv " + log + ".tmp " + log + "\n");
+  std::filesystem::permissions(tree.Host("viewer.sh"), std::filesystem::perms::owner_all);
+  ScopedEnv viewer("QEL_HELP_VIEWER", tree.Host("viewer.sh").c_str());
+  // The page the viewer was started on, once it is.
+  const auto opened = [&log] {
+    const std::vector<std::string> words = testing_support::AwaitLines(log);
+    std::filesystem::remove(log);
+    EXPECT_EQ(words.size(), 1u);
+    if (words.size() != 1) return std::string();
+    EXPECT_TRUE(std::filesystem::is_regular_file(words[0])) << words[0];
+    return words[0];
+  };
+  const auto page = [this](const char* name) { return tree.Host(std::string("QEL3/HELP/") + name); };
+
+  modules.Put("QEL3/QEL32.EXE");
+  auto form = Open("QELCC.INI", "");  // a connector installation: Properties can pick a directory
+  plat::GuiApplication::Instance()->SetHelpFile("QEL3.HLP");  // as the program sets it
+  form->show();
+  QTest::keyClick(form.get(), Qt::Key_F1);
+  EXPECT_EQ(opened(), page("380.HTM")) << "F1 in the main window";
+  form->HelpContents1->trigger();
+  EXPECT_EQ(opened(), page("380.HTM")) << "Help Contents";
+
+  WhenShown<TPreferences>([&](TPreferences& dialog) {
+    QTest::keyClick(&dialog, Qt::Key_F1);
+    EXPECT_EQ(opened(), page("382.HTM")) << "F1 in Preferences";
+    dialog.Help->click();
+  });
+  form->Preferences1->trigger();
+  EXPECT_EQ(opened(), page("382.HTM")) << "the Help button of Preferences";
+
+  form->CheckListBox1->setCurrentRow(Row(*form, "QEL cc:Mail VIM"));
+  WhenShown<TProperties>([&](TProperties& dialog) {
+    dialog.Help->click();
+    EXPECT_EQ(opened(), page("384.HTM")) << "the Help button of Properties";
+    EXPECT_TRUE(dialog.isVisible());
+    QTest::keyClick(&dialog, Qt::Key_F1);
+    EXPECT_EQ(opened(), page("384.HTM")) << "F1 in Properties";
+    WhenShown<TInpDirectory>([&](TInpDirectory& picker) {
+      QTest::keyClick(&picker, Qt::Key_F1);
+      EXPECT_EQ(opened(), page("INDEX.HTM")) << "F1 in the directory picker: the contents";
+      picker.Cancel->click();
+    });
+    dialog.Button3->click();
+    dialog.Cancel->click();
+  });
+  form->Properties1->trigger();
+  plat::GuiApplication::Instance()->SetHelpFile("");
 }
 
 TEST_F(LaunchForm, ASingleLaunchStartsTheHighlightedRowCheckedOrNot) {
@@ -505,7 +622,13 @@ TEST_F(LaunchForm, PropertiesOfAFullInstallationAreReadOnly) {
     EXPECT_EQ(dialog.windowTitle(), "Properties  (Read Only)");
     EXPECT_EQ(dialog.Label3->text(), "QEL cc:Mail VIM  (Read Only)");
     EXPECT_EQ(dialog.pos(), form->pos() + QPoint(10, 10));
-    for (QLineEdit* edit : {dialog.Edit2, dialog.Edit3, dialog.Edit4}) EXPECT_TRUE(edit->isReadOnly());
+    // Read-only fields look it: on the dialog's face, not on the white of a field one types in.
+    const QColor typing = QLineEdit().palette().color(QPalette::Base);
+    for (QLineEdit* edit : {dialog.Edit2, dialog.Edit3, dialog.Edit4}) {
+      EXPECT_TRUE(edit->isReadOnly());
+      EXPECT_EQ(edit->palette().color(QPalette::Base), dialog.palette().color(QPalette::Window));
+      EXPECT_NE(edit->palette().color(QPalette::Base), typing);
+    }
     EXPECT_FALSE(dialog.Button2->isEnabled());
     EXPECT_FALSE(dialog.Button3->isEnabled());
     EXPECT_FALSE(SaveScreenshot(dialog, "launch_properties_read_only").empty());
@@ -517,14 +640,18 @@ TEST_F(LaunchForm, PropertiesOfAFullInstallationAreReadOnly) {
 
 TEST_F(LaunchForm, TheAboutBoxNamesTheProgramAndItsVersion) {
   auto form = Open("QEL3.INI", "");
+  plat::GuiApplication::Instance()->SetIcon("qel-launch");  // as the program sets it
+  ASSERT_FALSE(QApplication::windowIcon().isNull());
   WhenShown<TAboutBox>([&](TAboutBox& box) {
     EXPECT_EQ(box.windowTitle(), "About");
     EXPECT_EQ(box.pos(), form->pos() + QPoint(10, 10));
     EXPECT_EQ(box.ProductName->text(), "QEL StartDeck");
     EXPECT_EQ(box.Version->text(), "Version 3.11 Build 100");
-    EXPECT_FALSE(box.ProgramIcon->pixmap().isNull());
+    EXPECT_EQ(box.ProgramIcon->pixmap().toImage(), QApplication::windowIcon().pixmap(32, 32).toImage());
+    EXPECT_EQ(box.windowIcon().cacheKey(), QApplication::windowIcon().cacheKey());
     EXPECT_FALSE(SaveScreenshot(box, "launch_about").empty());
     box.OKButton->click();
   });
   form->About1->trigger();
+  QApplication::setWindowIcon(QIcon());
 }

@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/dos_error.h"
 #include "platform/dos_path.h"
@@ -151,6 +152,58 @@ TEST(NameSpace, FullPathsStayOnTheirDriveAndTakeTheDisksSpelling) {
     EXPECT_EQ(Win32().FullPath(c.path, full), c.code) << c.path;
     if (c.code == 0) {
       EXPECT_EQ(full, c.full) << c.path;
+    }
+  }
+}
+
+TEST(NameSpace, FindTellsALinkAndTheFinalPathWhereItReallyLeads) {
+  // D: lies inside C:; a link may lead anywhere, to another drive or none.
+  DosTree tree("D=%ROOT%/Medium");
+  tree.Write("Medium/Disk1/Real.txt", "real");
+  tree.Write("Elsewhere/Secret.txt", "not on D:");
+  tree.MakeDir("\xE6\x97\xA5");  // a name neither code page can show
+  const auto link = [&](const char* to, const char* at) {
+    std::filesystem::create_symlink(tree.Host(to), tree.Host(at));
+  };
+  link("Medium/Disk1/Real.txt", "Medium/Disk1/Alias.txt");
+  link("Medium/Disk1", "Medium/Disk1/Loop");
+  link("Elsewhere", "Medium/Disk1/Out");
+  link("\xE6\x97\xA5", "Medium/Disk1/Unshown");
+  std::filesystem::create_symlink("/nowhere/at/all", tree.Host("Medium/Disk1/Dangling"));
+
+  plat::FindState search;
+  std::vector<std::string> links, plain;
+  for (int e = Win32().FindFirst("D:\\DISK1\\*.*", plat::kAttrDirectory, search); e == 0; e = Win32().FindNext(search))
+    (search.found.link ? links : plain).push_back(search.found.name.str());
+  std::sort(links.begin(), links.end());
+  std::sort(plain.begin(), plain.end());
+  EXPECT_EQ(links, (std::vector<std::string>{"Alias.txt", "Loop", "Out", "Unshown"}));  // the dangling one is gone
+  EXPECT_EQ(plain, (std::vector<std::string>{".", "..", "Real.txt"}));
+  // A search for one name tells it as well.
+  ASSERT_EQ(Win32().FindFirst("D:\\DISK1\\ALIAS.TXT", 0, search), 0);
+  EXPECT_TRUE(search.found.link);
+  EXPECT_EQ(search.found.size, 4);  // of what it names
+  ASSERT_EQ(Win32().FindFirst("D:\\DISK1\\REAL.TXT", 0, search), 0);
+  EXPECT_FALSE(search.found.link);
+
+  const struct {
+    const char* path;
+    int code;
+    const char* final;
+  } cases[] = {
+      {"D:\\DISK1\\ALIAS.TXT", 0, "D:\\Disk1\\Real.txt"},
+      {"D:\\DISK1\\LOOP\\LOOP\\REAL.TXT", 0, "D:\\Disk1\\Real.txt"},
+      {"D:\\DISK1\\LOOP", 0, "D:\\Disk1"},
+      {"D:\\DISK1\\OUT\\SECRET.TXT", 0, "C:\\Elsewhere\\Secret.txt"},
+      {"C:\\MEDIUM\\DISK1", 0, "D:\\Disk1"},  // through the drive whose root is the longest prefix
+      {"D:\\DISK1\\UNSHOWN", plat::kPathNotFound, ""},
+      {"D:\\DISK1\\DANGLING", plat::kFileNotFound, ""},
+  };
+  for (const auto& c : cases) {
+    ShortString final;
+    EXPECT_EQ(Win32().FinalPath(c.path, final), c.code) << c.path;
+    if (c.code == 0) {
+      EXPECT_EQ(final, c.final) << c.path;
     }
   }
 }

@@ -114,6 +114,8 @@ TEST(QtBackend, TheBusyCursorIsOneSettingNotAStack) {
 TEST(QtBackend, TheHelpFileOpensInTheViewerAtItsContext) {
   DosTree tree;
   tree.Write("QEL3/QEL3.HLP", "help");
+  tree.Write("QEL3/HELP/INDEX.HTM", "contents");
+  tree.Write("QEL3/HELP/382.HTM", "topic");
   tree.Write("viewer.sh", "#!/bin/sh\nprintf '%s\\n' \"$@\" > " + tree.Host("viewer.tmp") + " && mv " +
                               tree.Host("viewer.tmp") + " " + tree.Host("viewer.log") + "\n");
   std::filesystem::permissions(tree.Host("viewer.sh"), std::filesystem::perms::owner_all);
@@ -124,7 +126,7 @@ TEST(QtBackend, TheHelpFileOpensInTheViewerAtItsContext) {
   App().SetHelpFile("c:\\qel3\\qel3.hlp");
   EXPECT_EQ(App().HelpFile(), "c:\\qel3\\qel3.hlp");
   ASSERT_TRUE(App().HelpContext(382));
-  EXPECT_EQ(AwaitLines(tree.Host("viewer.log")), (std::vector<std::string>{tree.Host("QEL3/QEL3.HLP"), "382"}));
+  EXPECT_EQ(AwaitLines(tree.Host("viewer.log")), std::vector<std::string>{tree.Host("QEL3/HELP/382.HTM")});
   App().SetHelpFile("");
 }
 

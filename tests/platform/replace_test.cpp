@@ -1,4 +1,6 @@
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -146,6 +148,12 @@ TEST(Replace, ALinkInPlaceOfTheTargetIsFollowed) {
   ASSERT_EQ(Dos().Replace("C:\\NEW.$$$", "C:\\QEL3.INI"), plat::kOk);
   EXPECT_TRUE(std::filesystem::is_symlink(tree.Host("QEL3.INI")));
   EXPECT_EQ(tree.Read("REAL/QEL3.INI"), "new");
+  // A link that leads nowhere names no file to replace: the replacement takes its name.
+  tree.Write("NEW.$$$", "newer");
+  std::filesystem::create_symlink(tree.Host("NOWHERE/X.INI"), tree.Host("LOST.INI"));
+  ASSERT_EQ(Dos().Replace("C:\\NEW.$$$", "C:\\LOST.INI"), plat::kOk);
+  EXPECT_FALSE(std::filesystem::is_symlink(tree.Host("LOST.INI")));
+  EXPECT_EQ(tree.Read("LOST.INI"), "newer");
 }
 
 TEST(Replace, AReplacementTakesTheFirstNameThatIsFreeOrLeftByACrash) {
@@ -177,4 +185,143 @@ TEST(Replace, AReplacementTakesTheFirstNameThatIsFreeOrLeftByACrash) {
   ASSERT_EQ(Dos().CreateReplacement("C:\\QEL3.INI", "QELINI", replacement), plat::kOk);
   EXPECT_EQ(Dos().DiscardReplacement(replacement), plat::kOk);
   EXPECT_FALSE(tree.Exists("QELINI2.$$$"));
+}
+
+TEST(Replace, ACopyLeftUnfinishedIsDeletedOnlyWhenItIsOneAndNobodyHoldsIt) {
+  DosTree tree;
+  tree.Write("VICTIM.TXT", "keep");
+  const struct {
+    const char* name;
+    bool inSeries;
+    bool deleted;
+  } cases[] = {
+      {"QELCOPY.$$$", true, true},      // left by a kill
+      {"qelcopy7.$$$", true, true},     // in any case
+      {"QELCOPY99.$$$", true, true},
+      {"QELCOPY1.$$$", true, false},    // held by the copy that is making it
+      {"QELCOPY2.$$$", true, false},    // a link: never ours to take
+      {"QELCOPY100.$$$", false, false},  // beyond the series
+      {"QELCOPY123456789012345.$$$", false, false},
+      {"QELCOPY01.$$$", false, false},
+      {"QELCOPYX.$$$", false, false},
+      {"QELCOPY.TXT", false, false},
+      {"QELINI.$$$", false, false},     // another series
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(plat::IsReplacementName(c.name, plat::kCopyReplacementBase), c.inSeries) << c.name;
+    if (std::string_view(c.name) != "QELCOPY2.$$$") tree.Write(c.name, "a copy");
+  }
+  std::filesystem::create_symlink(tree.Host("VICTIM.TXT"), tree.Host("QELCOPY2.$$$"));
+  ChildProcess holder(SHARE_HOLDER, {"C:\\QELCOPY1.$$$", "0x40"});
+  ASSERT_EQ(holder.ReadLine(), "opened");
+  for (const auto& c : cases) {
+    const int e = Dos().DeleteLeftOverReplacement(ShortString("C:\\") + c.name, plat::kCopyReplacementBase);
+    EXPECT_EQ(e == plat::kOk, c.deleted) << c.name << ": " << e;
+    EXPECT_EQ(std::filesystem::is_symlink(tree.Host(c.name)) || tree.Exists(c.name), !c.deleted) << c.name;
+  }
+  EXPECT_EQ(tree.Read("VICTIM.TXT"), "keep");
+  EXPECT_EQ(tree.Read("QELCOPY1.$$$"), "a copy");
+}
+
+TEST(Replace, ACopysReplacementNeedNotWaitForTheDiskAndKeepsItsExecuteBits) {
+  const mode_t umask = ::umask(022);
+  DosTree tree;
+  tree.Write("SCAN.SH", "an earlier script, without execute bits");
+  ASSERT_EQ(::chmod(tree.Host("SCAN.SH").c_str(), 0640), 0);
+  static int syncs;
+  plat::ScopedHostCall counted(&plat::HostCalls::fsync, +[](int fd) {
+    ++syncs;
+    return plat::RealHost().fsync(fd);
+  });
+  for (const plat::Durability durability : {plat::Durability::kSurvivesKill, plat::Durability::kSurvivesCrash}) {
+    syncs = 0;
+    plat::DosFile replacement;
+    ASSERT_EQ(Dos().CreateReplacement("C:\\SCAN.SH", plat::kCopyReplacementBase, replacement), plat::kOk);
+    ASSERT_EQ(::chmod(replacement.hostPath().c_str(), 0755), 0);  // as a copy of a script makes it
+    std::size_t put = 0;
+    ASSERT_EQ(replacement.Write("#!/bin/sh\n", 10, put), plat::kOk);
+    ASSERT_EQ(Dos().Replace(replacement, "C:\\SCAN.SH", durability), plat::kOk);
+    replacement.Close();
+    EXPECT_EQ(tree.Read("SCAN.SH"), "#!/bin/sh\n");
+    // The script runs for those who may read it, as the old file had it.
+    EXPECT_EQ(ModeOf(tree.Host("SCAN.SH")), 0750u);
+    // The file, then the directory with its new name.
+    EXPECT_EQ(syncs, durability == plat::Durability::kSurvivesCrash ? 2 : 0);
+  }
+  ::umask(umask);
+}
+
+TEST(Replace, AReplacementInPlaceLetsEveryReaderInAndKeepsWritersOutUntilItIsClosed) {
+  struct Open {
+    const char* what;
+    OpenMode mode;
+    int code;  // while the replacement that took the name is still open
+  } opens[] = {
+      {"a reader denying nothing", OpenMode(Access::kRead, Sharing::kDenyNone), plat::kOk},
+      {"a reader in compatibility mode", OpenMode(Access::kRead, Sharing::kCompatibility), plat::kOk},
+      {"a reader denying writes", OpenMode(Access::kRead, Sharing::kDenyWrite), plat::kOk},
+      {"a writer", OpenMode(Access::kReadWrite, Sharing::kDenyNone), plat::kAccessDenied},
+      {"a reader denying reads", OpenMode(Access::kRead, Sharing::kDenyRead), plat::kAccessDenied},
+  };
+  for (const bool held : {true, false}) {
+    DosTree tree;
+    tree.Write("QEL3.INI", "old");
+    plat::DosFile old;
+    if (held) {
+      ASSERT_EQ(Dos().OpenToReplace("C:\\QEL3.INI", old), plat::kOk);
+    }
+    plat::DosFile replacement;
+    ASSERT_EQ(Dos().CreateReplacement("C:\\QEL3.INI", "QELINI", replacement), plat::kOk);
+    std::size_t put = 0;
+    ASSERT_EQ(replacement.Write("new", 3, put), plat::kOk);
+    ASSERT_EQ(held ? Dos().Replace(replacement, old) : Dos().Replace(replacement, "C:\\QEL3.INI"), plat::kOk);
+    const char* how = held ? "held: " : "by name: ";
+    for (const Open& o : opens) {
+      plat::DosFile reader;
+      EXPECT_EQ(Dos().Open("C:\\QEL3.INI", o.mode, reader), o.code) << how << o.what;
+    }
+    plat::DosFile second;
+    EXPECT_EQ(Dos().OpenToReplace("C:\\QEL3.INI", second), plat::kAccessDenied) << how << "a second rewrite waits";
+    replacement.Close();
+    old.Close();
+    EXPECT_EQ(Dos().OpenToReplace("C:\\QEL3.INI", second), plat::kOk) << how << "and then goes on";
+    EXPECT_EQ(tree.Read("QEL3.INI"), "new") << how;
+  }
+}
+
+TEST(Replace, ANameThatIsReplacedOverAndOverIsNeverMissingToAReader) {
+  struct Case {
+    const char* what;
+    const char* hostName;  // as the writer spells it on the host
+    const char* dosPath;
+  } cases[] = {
+      {"spelled in upper case, mixed policy", "QEL3.INI", "C:\\QEL3.INI"},
+      {"spelled in mixed case, mixed policy", "Qel3.Ini", "C:\\QEL3.INI"},
+      {"the upper policy", "QEL3.INI", "D:\\QEL3.INI"},
+  };
+  for (const Case& c : cases) {
+    DosTree tree("D=%ROOT%:upper");
+    tree.Write(c.hostName, "old");
+    const std::string target = tree.Host(c.hostName), temporary = tree.Host("QELINI.$$$");
+    // Another program rewrites the file as fast as it can: a new file, renamed over it.
+    const pid_t writer = ::fork();
+    if (writer == 0) {
+      for (int i = 0; i < 3000; ++i) {
+        const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (fd < 0 || ::write(fd, "new", 3) != 3 || ::close(fd) != 0) ::_exit(1);
+        if (::rename(temporary.c_str(), target.c_str()) != 0) ::_exit(1);
+      }
+      ::_exit(0);
+    }
+    int misses = 0, looks = 0;
+    for (int status = 0; ::waitpid(writer, &status, WNOHANG) == 0; ++looks) {
+      plat::DosFile reader;
+      if (Dos().Open(c.dosPath, OpenMode(Access::kRead, Sharing::kDenyNone), reader) != plat::kOk) ++misses;
+      if (!Dos().Exists(c.dosPath)) ++misses;
+      plat::FindState search;
+      if (Dos().FindFirst(c.dosPath, 0, search) != plat::kOk) ++misses;
+    }
+    EXPECT_EQ(misses, 0) << c.what << ", of " << looks << " looks";
+    EXPECT_GT(looks, 100) << c.what;
+  }
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <csignal>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -13,7 +14,9 @@
 #include "platform/file_services.h"
 #include "platform/host_calls_posix.h"
 #include "platform/sequential_copy.h"
+#include "tests/support/disk_fault.h"
 #include "tests/support/dos_tree.h"
+#include "tests/support/forked.h"
 
 using plat::SequentialCopy;
 using plat::Win32;
@@ -56,8 +59,8 @@ LoopResult RunLoop(SequentialCopy& copy) {
   return result;
 }
 
-// Host reads and writes of the files under test, counted.
-int g_reads = 0, g_writes = 0;
+// Host reads, writes and waits for the disk of the files under test, counted.
+int g_reads = 0, g_writes = 0, g_syncs = 0;
 ssize_t CountingRead(int fd, void* buffer, std::size_t n) {
   ++g_reads;
   return plat::RealHost().read(fd, buffer, n);
@@ -65,6 +68,17 @@ ssize_t CountingRead(int fd, void* buffer, std::size_t n) {
 ssize_t CountingWrite(int fd, const void* buffer, std::size_t n) {
   ++g_writes;
   return plat::RealHost().write(fd, buffer, n);
+}
+int CountingSync(int fd) {
+  ++g_syncs;
+  return plat::RealHost().fsync(fd);
+}
+
+// The copies beside a target that a copy may leave: none once it is over.
+bool LeftOver(const DosTree& tree) {
+  for (const char* name : {"QELCOPY.$$$", "QELCOPY1.$$$"})
+    if (tree.Exists(name)) return true;
+  return false;
 }
 
 // The n-th host read or write from now on fails with the errno chosen.
@@ -88,9 +102,10 @@ TEST(SequentialCopy, CopiesEveryByteInLoopBlocksWithAHostCallPerHostBlock) {
                                   kHostBlock, kHostBlock + 1, 3 * kHostBlock + 5}) {
     const std::string bytes = Pattern(size);
     tree.Write("SRC.DAT", bytes);
-    g_reads = g_writes = 0;
+    g_reads = g_writes = g_syncs = 0;
     plat::ScopedHostCall reads(&plat::HostCalls::read, &CountingRead);
     plat::ScopedHostCall writes(&plat::HostCalls::write, &CountingWrite);
+    plat::ScopedHostCall syncs(&plat::HostCalls::fsync, &CountingSync);
     ASSERT_EQ(copy.Open(Win32(), "C:\\SRC.DAT", "C:\\DST.DAT"), 0);
     const LoopResult loop = RunLoop(copy);
     ASSERT_EQ(copy.Close(), 0) << size;
@@ -105,6 +120,9 @@ TEST(SequentialCopy, CopiesEveryByteInLoopBlocksWithAHostCallPerHostBlock) {
     const bool partBuffer = size % kHostBlock != 0;
     EXPECT_EQ(g_reads, static_cast<int>(fullBuffers + (partBuffer ? 2 : 1))) << size;
     EXPECT_EQ(g_writes, static_cast<int>(fullBuffers + (partBuffer ? 1 : 0))) << size;
+    // A copy of thousands of files does not wait for the disk after each.
+    EXPECT_EQ(g_syncs, 0) << size;
+    EXPECT_FALSE(LeftOver(tree)) << size;
   }
 }
 
@@ -144,6 +162,7 @@ TEST(SequentialCopy, AHostFailureIsReportedByTheBlockWhereItShows) {
     EXPECT_EQ(loop.shortWrite, c.shortWrite) << c.what;
     copy.Discard();
     EXPECT_FALSE(tree.Exists("DST.DAT")) << c.what;
+    EXPECT_FALSE(LeftOver(tree)) << c.what;
   }
 }
 
@@ -151,6 +170,7 @@ TEST(SequentialCopy, WhatIsPendingAtTheCloseIsWrittenThenOrReported) {
   DosTree tree;
   tree.Write("SRC.DAT", Pattern(kHostBlock));
   for (const bool diskFull : {false, true}) {
+    tree.Write("DST.DAT", "the earlier copy");
     SequentialCopy copy(kHostBlock);
     ASSERT_EQ(copy.Open(Win32(), "C:\\SRC.DAT", "C:\\DST.DAT"), 0);
     std::size_t got = 0, put = 0;
@@ -160,13 +180,72 @@ TEST(SequentialCopy, WhatIsPendingAtTheCloseIsWrittenThenOrReported) {
     g_errno = ENOSPC;
     plat::ScopedHostCall writes(&plat::HostCalls::write, diskFull ? &FailingWrite : plat::RealHost().write);
     EXPECT_EQ(copy.Close(), diskFull ? plat::kWriteFault : 0);
-    if (diskFull) {
-      copy.Discard();
-      EXPECT_FALSE(tree.Exists("DST.DAT"));
-    } else {
-      EXPECT_EQ(tree.Read("DST.DAT"), Pattern(kLoopBlock));
+    // A copy the disk could not take leaves the earlier one as it was.
+    EXPECT_EQ(tree.Read("DST.DAT"), diskFull ? "the earlier copy" : Pattern(kLoopBlock));
+    EXPECT_FALSE(LeftOver(tree)) << diskFull;
+  }
+}
+
+TEST(SequentialCopy, TheTargetsNameHoldsTheEarlierFileUntilTheCopyIsCompleteAndDated) {
+  DosTree tree;
+  tree.Write("SRC.DAT", Pattern(3 * kHostBlock + 5));
+  const std::uint32_t stamp = plat::PackDosTime({1997, 3, 1, 10, 0, 0});
+  for (const bool earlier : {true, false}) {
+    for (const bool discarded : {false, true}) {
+      if (earlier) tree.Write("DST.DAT", "the earlier copy");
+      SequentialCopy copy(kHostBlock);
+      ASSERT_EQ(copy.Open(Win32(), "C:\\SRC.DAT", "C:\\DST.DAT"), 0);
+      std::size_t got = 0, put = 0;
+      for (std::size_t block = 0; block < 2 * kHostBlock / kLoopBlock + 1; ++block) {
+        ASSERT_EQ(copy.Read(kLoopBlock, got), 0);
+        ASSERT_EQ(copy.Write(put), 0);
+      }
+      // What the name holds: the earlier copy as it was, or nothing.
+      const auto expectTheEarlierCopy = [&] {
+        EXPECT_EQ(tree.Exists("DST.DAT"), earlier);
+        EXPECT_EQ(earlier ? tree.Read("DST.DAT") : "", earlier ? "the earlier copy" : "");
+      };
+      // Two host blocks have gone to the disk, under a name of the copy's own.
+      EXPECT_TRUE(tree.Exists("QELCOPY.$$$"));
+      expectTheEarlierCopy();
+      if (discarded) {
+        copy.Discard();
+        expectTheEarlierCopy();
+      } else {
+        RunLoop(copy);
+        ASSERT_EQ(copy.SetTime(stamp), 0);
+        ASSERT_EQ(copy.Close(), 0);
+        EXPECT_EQ(tree.Read("DST.DAT"), Pattern(3 * kHostBlock + 5)) << earlier;
+        plat::FindState found;
+        ASSERT_EQ(Win32().FindFirst("C:\\DST.DAT", 0, found), 0);
+        EXPECT_EQ(found.found.time, stamp) << earlier;
+      }
+      EXPECT_FALSE(LeftOver(tree)) << earlier << discarded;
+      std::filesystem::remove(tree.Host("DST.DAT"));
     }
   }
+}
+
+TEST(SequentialCopy, AProgramKilledInTheMiddleLeavesTheTargetAsItWasAndTheNextCopyTakesOverItsRest) {
+  DosTree tree;
+  tree.Write("SRC.DAT", Pattern(4 * kHostBlock));
+  tree.Write("DST.DAT", "the earlier copy");
+  // Killed as its second host block goes to the disk.
+  ASSERT_EQ(testing_support::RunForked([] {
+              const testing_support::ScopedDiskFault killed(testing_support::DiskFault::kKilled, 1);
+              SequentialCopy copy(kHostBlock);
+              if (copy.Open(Win32(), "C:\\SRC.DAT", "C:\\DST.DAT") == 0) RunLoop(copy);
+            }),
+            128 + SIGKILL);
+  EXPECT_EQ(tree.Read("DST.DAT"), "the earlier copy");
+  EXPECT_EQ(tree.Read("QELCOPY.$$$"), Pattern(kHostBlock));  // what it left under the copy's name
+
+  SequentialCopy copy(kHostBlock);
+  ASSERT_EQ(copy.Open(Win32(), "C:\\SRC.DAT", "C:\\DST.DAT"), 0);
+  RunLoop(copy);
+  ASSERT_EQ(copy.Close(), 0);
+  EXPECT_EQ(tree.Read("DST.DAT"), Pattern(4 * kHostBlock));
+  EXPECT_FALSE(LeftOver(tree));
 }
 
 TEST(SequentialCopy, OpensAsTheFileServicesDoAndKeepsWhatTheTargetNeeds) {
@@ -177,13 +256,25 @@ TEST(SequentialCopy, OpensAsTheFileServicesDoAndKeepsWhatTheTargetNeeds) {
   tree.Write("CDROM/README.TXT", "text");
   tree.Write("LOCKED.TXT", "old");
   ASSERT_EQ(Win32().SetAttributes("C:\\LOCKED.TXT", plat::kAttrReadOnly), 0);
+  tree.Write("SCAN.SH", "an earlier script without its execute bits");
+  tree.MakeDir("A.DIR");
 
   SequentialCopy copy(kHostBlock);
   EXPECT_EQ(copy.Open(Win32(), "D:\\MISSING.TXT", "C:\\MISSING.TXT"), plat::kFileNotFound);
-  EXPECT_FALSE(tree.Exists("MISSING.TXT"));
-  EXPECT_EQ(copy.Open(Win32(), "D:\\README.TXT", "C:\\LOCKED.TXT"), plat::kAccessDenied);
   EXPECT_FALSE(copy.IsOpen());
+  EXPECT_FALSE(tree.Exists("MISSING.TXT"));
+  EXPECT_EQ(copy.Open(Win32(), "D:\\README.TXT", "C:\\NODIR\\README.TXT"), plat::kPathNotFound);
+  EXPECT_FALSE(copy.IsOpen());
+  // A target that cannot be replaced stays as it is, and so does the copy's place.
+  for (const char* target : {"C:\\LOCKED.TXT", "C:\\A.DIR"}) {
+    ASSERT_EQ(copy.Open(Win32(), "D:\\README.TXT", target), 0) << target;
+    RunLoop(copy);
+    EXPECT_EQ(copy.Close(), plat::kAccessDenied) << target;
+    EXPECT_FALSE(copy.IsOpen());
+  }
   EXPECT_EQ(tree.Read("LOCKED.TXT"), "old");
+  EXPECT_TRUE(std::filesystem::is_directory(tree.Host("A.DIR")));
+  EXPECT_FALSE(LeftOver(tree));
 
   const std::uint32_t stamp = plat::PackDosTime({1997, 3, 1, 10, 0, 0});
   for (const char* name : {"SCAN.SH", "README.TXT"}) {

@@ -62,17 +62,16 @@ TEST(MessageBoxes, UnattendedModeWritesAndAnswersWithTheDefault) {
   EXPECT_EQ(written, "I/O error #5: File access denied!\nCan not access C:\\QEL3\\QEL3.INI\n");
 }
 
-TEST(HelpViewer, IsFoundOnThePathAndXdgOpenGetsTheFileAlone) {
+TEST(HelpViewer, IsFoundOnThePathAndGetsThePageOfTheTopic) {
   struct Case {
     const char* what;
     const char* viewer;  // QEL_HELP_VIEWER; "%BIN%" stands for the directory on PATH; null: unset
     const char* program;  // the stand-in's name in that directory
-    const char* word;     // a word of QEL_HELP_VIEWER's own before the file, or null
-    bool context;         // the context number follows the file
+    const char* word;     // a word of QEL_HELP_VIEWER's own before the page, or null
   } cases[] = {
-      {"the default", nullptr, "xdg-open", nullptr, false},
-      {"xdg-open by its absolute path", "%BIN%/xdg-open", "xdg-open", nullptr, false},
-      {"another viewer on PATH with a word of its own", "helpview --topic", "helpview", "--topic", true},
+      {"the default", nullptr, "xdg-open", nullptr},
+      {"xdg-open by its absolute path", "%BIN%/xdg-open", "xdg-open", nullptr},
+      {"another viewer on PATH with a word of its own", "helpview --new-window", "helpview", "--new-window"},
   };
   for (const Case& c : cases) {
     DosTree tree;
@@ -85,17 +84,43 @@ TEST(HelpViewer, IsFoundOnThePathAndXdgOpenGetsTheFileAlone) {
     std::string viewer = c.viewer != nullptr ? c.viewer : "";
     if (const std::size_t at = viewer.find("%BIN%"); at != std::string::npos) viewer.replace(at, 5, bin);
     ScopedEnv configured("QEL_HELP_VIEWER", c.viewer != nullptr ? viewer.c_str() : nullptr);
+    tree.Write("QEL3/QEL3.HLP", "");
+    tree.Write("QEL3/HELP/384.HTM", "");
 
-    const std::string helpFile = tree.Host("QEL3/QEL3.HLP");
-    ASSERT_TRUE(RunHelpViewer(helpFile, 384)) << c.what;
+    ASSERT_TRUE(RunHelpViewer(tree.Host("QEL3/QEL3.HLP"), 384)) << c.what;
     std::vector<std::string> expected;
     if (c.word != nullptr) expected.push_back(c.word);
-    expected.push_back(helpFile);
-    if (c.context) expected.push_back("384");
+    expected.push_back(tree.Host("QEL3/HELP/384.HTM"));
     EXPECT_EQ(testing_support::AwaitLines(log), expected) << c.what;
   }
   ScopedEnv none("QEL_HELP_VIEWER", "no-such-viewer-anywhere");
   EXPECT_FALSE(RunHelpViewer("/tmp/QEL3.HLP", 380));
+}
+
+TEST(HelpViewer, AContextIsItsPageTheContentsOrTheHelpFile) {
+  struct Case {
+    const char* what;
+    std::vector<const char*> pages;  // beside the help file
+    int context;
+    const char* page;  // what the viewer gets
+  } cases[] = {
+      {"the topic's page", {"HELP/INDEX.HTM", "HELP/380.HTM", "HELP/382.HTM"}, 382, "QEL3/HELP/382.HTM"},
+      {"a page in another spelling", {"help/index.htm", "Help/380.htm"}, 380, "QEL3/Help/380.htm"},
+      {"a context without a page", {"HELP/INDEX.HTM", "HELP/380.HTM"}, 999, "QEL3/HELP/INDEX.HTM"},
+      {"the context 0, the contents", {"HELP/INDEX.HTM", "HELP/380.HTM"}, 0, "QEL3/HELP/INDEX.HTM"},
+      {"a help file without pages", {}, 380, "QEL3/QEL3.HLP"},
+      {"pages without contents", {"HELP/380.HTM"}, 382, "QEL3/QEL3.HLP"},
+  };
+  for (const Case& c : cases) {
+    DosTree tree;
+    tree.Write("QEL3/QEL3.HLP", "");
+    for (const char* page : c.pages) tree.Write(std::string("QEL3/") + page, "");
+    EXPECT_EQ(HelpTopicPage(tree.Host("QEL3/QEL3.HLP"), c.context), tree.Host(c.page)) << c.what;
+  }
+  DosTree root;
+  root.Write("QEL3.HLP", "");
+  root.Write("HELP/380.HTM", "");
+  EXPECT_EQ(HelpTopicPage(root.Host("QEL3.HLP"), 380), root.Host("HELP/380.HTM")) << "a help file in a drive's root";
 }
 
 TEST(RunTimeError, ReportsOnTheConsoleAndInABox) {
@@ -195,7 +220,7 @@ TEST(ShellServices, ALinkStartsItsProgramInItsDirectoryWithTheDriveMapOfTheInsta
   EXPECT_EQ(testing_support::DesktopFileComplaints(tree.Host("MENU/QEL StartDeck.desktop")), "");
   EXPECT_EQ(entry.at("Name"), "QEL StartDeck");
   EXPECT_EQ(entry.at("Path"), tree.Host("QEL3"));
-  EXPECT_FALSE(entry.contains("Icon"));  // a program file is no picture a desktop can show
+  EXPECT_FALSE(entry.contains("Icon"));  // a program without pictures in ICONS beside it has no icon
   const std::string drives = "C=" + tree.root() + ":mixed;D=" + tree.Host("MEDIUM") + ":ro,upper;Z=/";
   EXPECT_EQ(testing_support::ExecArguments(entry.at("Exec")),
             (std::vector<std::string>{"env", "QEL_DRIVES=" + drives, tree.Host("QEL3/LAUNCH.EXE"), "INI=$HOME",

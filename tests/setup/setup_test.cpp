@@ -140,6 +140,9 @@ TEST_F(SetupRun, RunsWhereNoDesktopCanBeReached) {
 }
 
 TEST_F(SetupRun, AnInstallerThatIsNotThereIsReportedAndNothingStarts) {
+  // What a script reads is the box alone, also where the session has no
+  // runtime directory, of which Qt would say a word at its start.
+  ScopedEnv noRuntimeDirectory("XDG_RUNTIME_DIR", nullptr);
   struct Case {
     const char* what;
     const char* installer;  // below the medium; empty: none
@@ -157,7 +160,7 @@ TEST_F(SetupRun, AnInstallerThatIsNotThereIsReportedAndNothingStarts) {
     if (*c.installer != '\0') PutInstaller(c.installer);
     const ProgramRun run = Run(c.dir, {});
     EXPECT_EQ(run.exitCode, c.exitCode) << c.what;
-    EXPECT_NE(run.output.find(std::string(c.box) + "\n"), std::string::npos) << c.what << "\n" << run.output;
+    EXPECT_EQ(run.output, std::string(c.box) + "\n") << c.what;
     EXPECT_FALSE(tree.Exists("WINDOWS/INSTL32.EXE")) << c.what;
     EXPECT_FALSE(tree.Exists("started.log")) << c.what;
   }

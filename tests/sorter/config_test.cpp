@@ -7,9 +7,12 @@
 
 #include "platform/io_error.h"
 #include "tests/sorter/gateway_tree.h"
+#include "tests/support/child_process.h"
+#include "tests/support/manual_clock.h"
 
 using sorter::SorterConfig;
 using sorter_testing::GatewayTree;
+using testing_support::ChildProcess;
 
 namespace {
 
@@ -70,6 +73,33 @@ TEST(SorterConfig, FallsBackToQelIniAndGoesOnWithout) {
   config = StartUp(tree);
   EXPECT_EQ(config.iniPath, "C:\\QEL3\\QEL3.INI");
   EXPECT_EQ(config.qelAdmin, "new@site");
+}
+
+TEST(SorterConfig, AnIniFileThatAnotherProgramHoldsIsWaitedForAndNeverTakenForMissing) {
+  GatewayTree tree;
+  tree.Write("QEL.INI", "QELADMIN=old@site\r\n");
+  tree.WriteIni({"QELADMIN=new@site"});
+  {
+    // Read, denying everything, for a moment.
+    ChildProcess holder(SHARE_HOLDER, {"C:\\QEL3\\QEL3.INI", "0x10", "300"});
+    ASSERT_EQ(holder.ReadLine(), "opened");
+    const SorterConfig config = StartUp(tree);
+    EXPECT_EQ(config.iniPath, "C:\\QEL3\\QEL3.INI");
+    EXPECT_EQ(config.qelAdmin, "new@site");
+    EXPECT_EQ(holder.ReadLine(), "closed");
+  }
+  // Held past the wait: the run ends before it has done anything.
+  ChildProcess holder(SHARE_HOLDER, {"C:\\QEL3\\QEL3.INI", "0x10"});
+  ASSERT_EQ(holder.ReadLine(), "opened");
+  const testing_support::ManualClock clock(2024, 5, 1, 12, 0, 0);
+  try {
+    StartUp(tree);
+    ADD_FAILURE() << "the start-up went on";
+  } catch (const plat::RuntimeIoError& error) {
+    EXPECT_EQ(error.code(), 5);
+    EXPECT_EQ(error.place(), "Reset(C:\\QEL3\\QEL3.INI)");
+  }
+  EXPECT_GE(clock.elapsedMs(), 10'000u);
 }
 
 TEST(SorterConfig, AtTheRootOfADriveNamesHoldADoubledBackslash) {

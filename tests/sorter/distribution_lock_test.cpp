@@ -11,13 +11,17 @@
 #include "platform/dos_error.h"
 #include "platform/file_services.h"
 #include "platform/host_calls_posix.h"
+#include "platform/io_error.h"
 #include "sorter/gate_sections.h"
+#include "sorter/run_cycle.h"
 #include "sorter/sorter_config.h"
 #include "tests/sorter/gateway_tree.h"
+#include "tests/support/child_process.h"
 
 using plat::HostCalls;
 using plat::ScopedHostCall;
 using sorter_testing::GatewayTree;
+using Records = std::vector<std::int16_t>;
 
 namespace {
 
@@ -116,4 +120,47 @@ TEST_F(DistributionLock, AMessageRemovedWhileItsLockIsTakenIsLeftAlone) {
   });
   EXPECT_EQ(sorter::SortMessage(state_, "M0000001."), sorter::PassEnd::kDone);
   EXPECT_FALSE(tree_.Exists("GATES/FILES/M0000001.$$$"));
+}
+
+TEST_F(DistributionLock, ARunThatCannotReadItsIniFileTakesNoDistributedMessageForNew) {
+  // M0000001 was distributed by an earlier run and waits for its gate;
+  // M0000002 is new.
+  auto fill = [&] {
+    tree_.WriteMessage("M0000001.", {"101 a@local", "201 bob@example.com", "201 carol@example.com"}, 2);
+    tree_.Write("GATES/SMTP/M0000001.IDX", testing_support::Records16({2, 3}));
+    tree_.WriteMessage("M0000002.", {"101 a@local", "201 dave@example.com", "201 erin@example.com"}, 2);
+  };
+  auto distributedOnce = [&](const char* what) {
+    EXPECT_EQ(tree_.Index("GATES/SMTP/M0000001.IDX"), (Records{2, 3})) << what;
+    EXPECT_EQ(tree_.Index("GATES/SMTP/M0000002.IDX"), (Records{2, 3})) << what;
+    EXPECT_EQ(tree_.Outstanding("M0000001."), 2) << what;
+    EXPECT_EQ(tree_.Outstanding("M0000002."), 2) << what;
+    for (const std::string& f : tree_.Files()) EXPECT_FALSE(f.ends_with(".PAS")) << what << ": " << f;
+  };
+
+  // Held against readers for a moment when the run begins: it waits.
+  fill();
+  {
+    testing_support::ChildProcess holder(SHARE_HOLDER, {"C:\\QEL3\\QEL3.INI", "0x10", "300"});
+    ASSERT_EQ(holder.ReadLine(), "opened");
+    sorter::SortAllMessages(state_);
+  }
+  distributedOnce("held for a moment");
+
+  // Gone: the run ends before any pass has begun, and the next run with
+  // the file finds the store as it was.
+  std::filesystem::remove(tree_.Host("GATES/SMTP/M0000002.IDX"));
+  const std::string ini = tree_.Read("QEL3.INI");
+  std::filesystem::remove(tree_.Host("QEL3.INI"));
+  try {
+    sorter::RunSorter({"*"});
+    ADD_FAILURE() << "the run went on without its INI file";
+  } catch (const plat::RuntimeIoError& error) {
+    EXPECT_EQ(error.code(), plat::kFileNotFound);
+  }
+  EXPECT_FALSE(tree_.Exists("GATES/FILES/M0000001.PAS"));
+  EXPECT_FALSE(tree_.Exists("GATES/FILES/M0000002.PAS"));
+  tree_.Write("QEL3.INI", ini);
+  EXPECT_EQ(sorter::RunSorter({"*"}), 0);
+  distributedOnce("without its INI file, then with it");
 }

@@ -179,6 +179,42 @@ TEST(Distribution, RemovalDeletesOnlyAttachmentFilesOfTheStore) {
   EXPECT_TRUE(tree.Exists("GATES/FILES/BODY.DAT"));
 }
 
+TEST(Distribution, RemovalNeverDeletesAFileOfTheStoreItself) {
+  // Files of the store that an 802 line of a message with nothing
+  // outstanding names: another waiting message, and what other passes and
+  // gates keep beside their messages.
+  const std::vector<std::string> own = {"M0000002.MSG", "M0000002.STA", "M0000009.PAS", "M0000009.$$$",
+                                        "M0000009.FLG", "M0000009$.FLG", "M0000009.IDX"};
+  for (const Build build : sorter_testing::kBothBuilds) {
+    const std::string what = sorter_testing::ProgramName(build);
+    GatewayTree tree;
+    tree.WriteIni(kIni);
+    std::vector<std::string> lines = {"101 a", "201 x@nowhere", "801 a.txt", "802 ATT00001.DAT"};
+    for (const std::string& name : own) lines.push_back("802 " + name);
+    lines.push_back("802 m0000002.msg");  // the same file in another spelling
+    lines.push_back(std::string("802 M0000002.STA\0.DAT", 21));  // DOS ends the name at the NUL
+    tree.WriteMessage("M0000001.", lines, 1);
+    tree.Write("GATES/FILES/ATT00001.DAT", "attachment");
+    tree.WriteMessage("M0000002.", {"101 a", "201 bob@example.com"}, 1);
+    for (const std::string& name : own)
+      if (!tree.Exists("GATES/FILES/" + name)) tree.Write("GATES/FILES/" + name, "a file of the store");
+    // The lone mark's message is gone: it stays for the one who made it.
+    tree.Write("GATES/FILES/M0000009.PAS", "");
+    const auto run = tree.Run(build, {"*"});
+    EXPECT_EQ(run.status, 0) << what << "\n" << run.output;
+    EXPECT_FALSE(tree.Exists("GATES/FILES/M0000001.MSG")) << what;
+    EXPECT_FALSE(tree.Exists("GATES/FILES/M0000001.STA")) << what;
+    EXPECT_FALSE(tree.Exists("GATES/FILES/ATT00001.DAT")) << what;
+    for (const std::string& name : own) EXPECT_TRUE(tree.Exists("GATES/FILES/" + name)) << what << ": " << name;
+    EXPECT_EQ(tree.Index("GATES/SMTP/M0000002.IDX"), Records{2}) << what;
+    EXPECT_EQ(tree.Outstanding("M0000002."), 1) << what;
+    const std::string log = build == Build::kDos ? run.output : tree.Read("QELWSORT.LOG");
+    for (const std::string& name : own)
+      EXPECT_NE(log.find("> Attachment names a file of the store: " + name), std::string::npos) << what << ": " << name;
+    EXPECT_NE(log.find("> Attachment names a file of the store: m0000002.msg"), std::string::npos) << what;
+  }
+}
+
 TEST(Distribution, LowerCaseNamesOfAGateAreFoundAndSorted) {
   GatewayTree tree;
   tree.WriteIni({"[SMTP]", "dir=gates\\smtp", "gatename=example.com"});

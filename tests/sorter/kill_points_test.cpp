@@ -5,7 +5,9 @@
 // lost or doubled, each notice is there once, every counter is right and no
 // file is left over: a kill between the last index entry and the count,
 // between the count and the notice, inside the notice's writing and inside
-// the removal included, which a random kill rarely hits.
+// the removal included, which a random kill rarely hits. The same from a
+// store whose messages have marks left beside them, and with a kill that
+// cuts a write to a mark short, as one at a page boundary of the write may.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/prctl.h>
@@ -13,9 +15,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/file_services.h"
@@ -41,13 +45,24 @@ using Records = std::vector<std::int16_t>;
 
 namespace {
 
+// Where the kill falls: before a host call that can change a file, or in the
+// middle of a write to a mark (half of it written).
+enum class Kill { kBeforeACall, kInAWriteToAMark };
+
 int g_callsLeft = 0;
 pid_t g_sorter = -1;
+Kill g_kill = Kill::kBeforeACall;
 
 // The host call that makes the count reach 0 is never made. Calls of a
 // child that the sorter starts (the scanner) do not count.
 void CountDown() {
-  if (::getpid() == g_sorter && --g_callsLeft == 0) ::kill(g_sorter, SIGKILL);
+  if (g_kill == Kill::kBeforeACall && ::getpid() == g_sorter && --g_callsLeft == 0) ::kill(g_sorter, SIGKILL);
+}
+
+bool IsMark(int fd) {
+  char path[PATH_MAX];
+  const ssize_t n = ::readlink(("/proc/self/fd/" + std::to_string(fd)).c_str(), path, sizeof path);
+  return n > 4 && std::string_view(path, static_cast<std::size_t>(n)).ends_with(".PAS");
 }
 
 int Open(const char* path, int flags, mode_t mode) {
@@ -56,6 +71,10 @@ int Open(const char* path, int flags, mode_t mode) {
 }
 ssize_t Write(int fd, const void* buffer, std::size_t size) {
   CountDown();
+  if (g_kill == Kill::kInAWriteToAMark && ::getpid() == g_sorter && IsMark(fd) && --g_callsLeft == 0) {
+    RealHost().write(fd, buffer, size / 2);
+    ::kill(g_sorter, SIGKILL);
+  }
   return RealHost().write(fd, buffer, size);
 }
 int Truncate(int fd, off_t length) {
@@ -79,7 +98,7 @@ int MakeDir(const char* path, mode_t mode) {
 // host call that can change a file; false when the run ended before it.
 // The child's own children (a scanner) are waited for too, so that none is
 // still at work when the next sorter runs.
-bool KilledAtCall(const GatewayTree& tree, const char* parameter, int call) {
+bool KilledAtCall(const GatewayTree& tree, const char* parameter, int call, Kill kill = Kill::kBeforeACall) {
   const pid_t pid = ::fork();
   if (pid == 0) {
     std::filesystem::current_path(tree.Host(""));
@@ -87,6 +106,7 @@ bool KilledAtCall(const GatewayTree& tree, const char* parameter, int call) {
     const testing_support::ManualClock clock(2024, 5, 1, 12, 0, 0);
     g_sorter = ::getpid();
     g_callsLeft = call;
+    g_kill = kill;
     ScopedHostCall open(&HostCalls::open, &Open);
     ScopedHostCall write(&HostCalls::write, &Write);
     ScopedHostCall truncate(&HostCalls::ftruncate, &Truncate);
@@ -147,6 +167,34 @@ TEST_F(KillPoints, AKillAtAnyCallThatChangesAFileIsFinishedByTheNextRun) {
     if (::testing::Test::HasFailure()) break;
   }
   EXPECT_GT(call, 100);  // the run makes that many calls, and each was a kill point
+}
+
+TEST_F(KillPoints, APassOverMessagesWithMarksLeftBesideThemKilledAnywhereIsFinishedByTheNextRun) {
+  for (const Kill kill : {Kill::kBeforeACall, Kill::kInAWriteToAMark}) {
+    const char* how = kill == Kill::kBeforeACall ? "killed at call " : "killed in write to a mark ";
+    int call = 1;
+    for (;; ++call) {
+      GatewayTree tree;
+      AuditedStore store(tree);
+      store.Add({"a@g2.example", "b@g2.example", "c@g5.example", "x@nowhere.example"}, true);
+      store.Add({"a@g3.example", "b@g4.example", "y@nowhere.example"}, false);
+      store.Add({"a@g6.example", "b@g6.example", "c@g7.example"}, true);
+      store.Add({"x@nowhere.example"}, false);  // removed, with its notice
+      store.LeaveMark(0, sorter_testing::LeftoverMark::kEarlierMessage);
+      store.LeaveMark(1, sorter_testing::LeftoverMark::kTorn);
+      store.LeaveMark(2, sorter_testing::LeftoverMark::kHalfRouted);
+      store.LeaveMark(3, sorter_testing::LeftoverMark::kHalfRouted);  // its entry: nothing routable
+      if (!KilledAtCall(tree, "*", call, kill)) break;
+      // Either build finishes it, in turn.
+      const Build build = call % 2 == 0 ? Build::kDos : Build::kWindows;
+      const auto run = tree.Run(build, {"*"});
+      EXPECT_EQ(run.status, 0) << how << call << " " << sorter_testing::ProgramName(build) << "\n" << run.output;
+      const AuditFigures figures = store.Audit();
+      EXPECT_TRUE(figures.Clean()) << how << call << ":\n" << sorter_testing::Describe(figures);
+      if (::testing::Test::HasFailure()) break;
+    }
+    EXPECT_GT(call, kill == Kill::kBeforeACall ? 150 : 30) << how << call;  // each of them a kill point
+  }
 }
 
 TEST_F(KillPoints, AScanningPassKilledAnywhereIsFinishedWithOneAlertAndNoAttachmentLost) {

@@ -1,5 +1,6 @@
 // Sorters of both builds killed at random moments of their runs, several at
-// once, then run to the end: the short form of bench/sorter_kill_run.
+// once, then run to the end, over clean stores and over stores with marks
+// left beside some messages: the short form of bench/sorter_kill_run.
 #include <gtest/gtest.h>
 
 #include <random>
@@ -17,6 +18,7 @@ TEST(KillTrials, SortersKilledAtRandomMomentsLoseAndDoubleNothing) {
   for (unsigned trial = 0; trial < 8; ++trial) {
     GatewayTree tree;
     const AuditedStore store(tree, 80, trial);
+    if (trial % 2 == 1) store.LeaveMarks(5);
     const KillTrialResult result = RunKillTrial(tree, store, random, {.maxDelayMs = 80});
     EXPECT_EQ(result.troubles, "") << "trial " << trial;
     EXPECT_TRUE(result.figures.Clean()) << "trial " << trial << ":\n" << sorter_testing::Describe(result.figures);

@@ -1,5 +1,6 @@
 #include "tests/sorter/store_audit.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <random>
 #include <set>
@@ -24,6 +25,35 @@ std::string Name(const char* format, int n) {
 }
 
 std::string IndexOf(int gate, const std::string& base) { return "GATES/G" + std::to_string(gate) + "/" + base + "IDX"; }
+
+void Put16(std::string& bytes, int value) {
+  bytes.push_back(static_cast<char>(value & 0xFF));
+  bytes.push_back(static_cast<char>((value >> 8) & 0xFF));
+}
+
+// A record of a mark as the earlier build wrote it: its length, version 1,
+// kind (1, a message), scanning (0), phase, the line routed, the counter
+// before, the recipients without a gate, the two notices' steps; then the
+// strings alert, failure, parent, sender, subject, the addresses without a
+// gate and the attachments infected, each behind its length.
+struct EarlierRecord {
+  int phase = 2;  // 2 routing, 6 removed
+  int routed = 0, before = 0, noRoute = 0;
+  int alertStep = 0, failureStep = 0;
+  std::vector<std::string> strings = std::vector<std::string>(7);
+};
+
+std::string Encoded(const EarlierRecord& r) {
+  std::string bytes;
+  Put16(bytes, 0);
+  for (int value : {1, 1, 0, r.phase}) bytes.push_back(static_cast<char>(value));
+  for (int value : {r.routed, r.before, r.noRoute}) Put16(bytes, value);
+  for (int value : {r.alertStep, r.failureStep}) bytes.push_back(static_cast<char>(value));
+  for (const std::string& text : r.strings) bytes.append(1, static_cast<char>(text.size())).append(text);
+  bytes[0] = static_cast<char>(bytes.size() & 0xFF);
+  bytes[1] = static_cast<char>(bytes.size() >> 8);
+  return bytes;
+}
 
 }  // namespace
 
@@ -108,6 +138,37 @@ void AuditedStore::Add(const std::vector<std::string>& recipients, bool attachme
   lines.push_back("900 text");
   tree_.WriteMessage(expected.base, lines, static_cast<std::int16_t>(recipients.size()));
   messages_.push_back(std::move(expected));
+}
+
+void AuditedStore::LeaveMark(int m, LeftoverMark kind) const {
+  const Expected& message = messages_.at(static_cast<std::size_t>(m));
+  std::string mark;
+  if (kind == LeftoverMark::kHalfRouted) {
+    std::vector<std::pair<std::int16_t, int>> routable;  // line, gate
+    for (const auto& [gate, lines] : message.linesPerGate)
+      for (std::int16_t line : lines) routable.emplace_back(line, gate);
+    std::sort(routable.begin(), routable.end());
+    if (routable.size() > 2) routable.resize(2);
+    for (const auto& [line, gate] : routable) {
+      std::vector<std::int16_t> held = tree_.Index(IndexOf(gate, message.base));
+      held.push_back(line);
+      tree_.Write(IndexOf(gate, message.base), testing_support::Records16(held));
+    }
+    mark = Encoded(EarlierRecord{});
+    if (routable.size() == 2) Put16(mark, routable.front().first);
+  } else {
+    EarlierRecord earlier{.phase = 6, .before = 3, .noRoute = 2, .failureStep = 2};
+    earlier.strings = {"", "QELAAAAB", "", "someone.else@g1.example", "an earlier message of the same name", 
+                       "\rfirst.lost@nowhere.example\rsecond.lost@nowhere.example", ""};
+    mark = Encoded(earlier);
+    if (kind == LeftoverMark::kTorn) mark.resize(9);
+  }
+  tree_.Write("GATES/FILES/" + message.base + "PAS", mark);
+}
+
+void AuditedStore::LeaveMarks(int every) const {
+  for (int m = 0, kind = 0; m < static_cast<int>(messages_.size()); m += every, ++kind)
+    LeaveMark(m, kLeftoverMarks[kind % std::size(kLeftoverMarks)]);
 }
 
 AuditFigures AuditedStore::Audit() const {

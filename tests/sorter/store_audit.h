@@ -16,6 +16,17 @@ namespace sorter_testing {
 // administrator is served by gate 0, every sender by gate 1.
 inline constexpr int kAuditGates = 10;
 
+// What a pass of an earlier build may have left beside a message: a mark in
+// that build's layout (one record, written over in place, and line numbers).
+enum class LeftoverMark {
+  kEarlierMessage,  // a message of the same name whose removal was cut short when its message file was gone
+  kTorn,            // the beginning of a first record: a pass killed while it wrote it
+  kHalfRouted,      // a pass killed in its routing: the index entry of the message's first routable line
+                    // recorded, that of the next one written and not yet recorded
+};
+inline constexpr LeftoverMark kLeftoverMarks[] = {LeftoverMark::kEarlierMessage, LeftoverMark::kTorn,
+                                                  LeftoverMark::kHalfRouted};
+
 struct AuditFigures {
   long deliveries = 0;         // index entries the recipients must have
   long lost = 0;               // of them, missing
@@ -51,6 +62,11 @@ class AuditedStore {
   // A message from sender@g1.example to each address (gN.example goes to
   // gate N, any other domain has no gate), with an attachment file or not.
   void Add(const std::vector<std::string>& recipients, bool attachment);
+  // Leaves a mark beside message m (in the order of Add): the message is to
+  // be distributed all the same, each recipient once.
+  void LeaveMark(int m, LeftoverMark kind) const;
+  // Leaves a mark beside every n-th message, the kinds in turn.
+  void LeaveMarks(int every) const;
 
   // What the tree holds against what the sorters must have left once every
   // message is sorted.

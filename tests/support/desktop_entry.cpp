@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -34,7 +35,117 @@ std::string Unescaped(std::string_view value) {
   return text;
 }
 
+std::vector<std::string> IconBaseDirectories() {
+  std::vector<std::string> dirs;
+  const char* home = std::getenv("HOME");
+  const char* dataHome = std::getenv("XDG_DATA_HOME");
+  dirs.push_back((dataHome != nullptr && *dataHome ? std::string(dataHome)
+                                                  : std::string(home != nullptr ? home : "/") + "/.local/share") +
+                 "/icons");
+  const char* dataDirs = std::getenv("XDG_DATA_DIRS");
+  std::string list = dataDirs != nullptr && *dataDirs ? dataDirs : "/usr/local/share:/usr/share";
+  for (std::size_t start = 0; start <= list.size();) {
+    const std::size_t end = std::min(list.find(':', start), list.size());
+    if (end > start) dirs.push_back(list.substr(start, end - start) + "/icons");
+    start = end + 1;
+  }
+  dirs.push_back("/usr/share/pixmaps");
+  return dirs;
+}
+
+std::string ThemeIndex() {
+  for (const std::string& base : IconBaseDirectories())
+    if (std::filesystem::is_regular_file(base + "/hicolor/index.theme")) return base + "/hicolor/index.theme";
+  return {};
+}
+
+// A directory of the theme with what its group in index.theme says.
+struct ThemeDirectory {
+  std::string name;
+  int size = 0, minSize = 0, maxSize = 0, threshold = 2, scale = 1;
+  std::string type = "Threshold";
+  bool Matches(int wanted) const {
+    if (type == "Fixed") return size == wanted;
+    if (type == "Scalable") return minSize <= wanted && wanted <= maxSize;
+    return size - threshold <= wanted && wanted <= size + threshold;
+  }
+  int Distance(int wanted) const {
+    if (type == "Fixed") return std::abs(size - wanted);
+    if (type == "Scalable") return wanted < minSize ? minSize - wanted : wanted > maxSize ? wanted - maxSize : 0;
+    return wanted < size - threshold ? size - threshold - wanted : wanted > size + threshold ? wanted - size - threshold : 0;
+  }
+};
+
+std::vector<ThemeDirectory> ThemeDirectories(const std::string& index) {
+  std::ifstream in(index);
+  std::vector<ThemeDirectory> dirs;
+  std::vector<std::string> listed;
+  ThemeDirectory* current = nullptr;
+  for (std::string line; std::getline(in, line);) {
+    if (line.starts_with('[')) {
+      const std::string group = line.substr(1, line.find(']') - 1);
+      current = nullptr;
+      if (std::find(listed.begin(), listed.end(), group) != listed.end()) {
+        dirs.push_back({.name = group});
+        current = &dirs.back();
+      }
+      continue;
+    }
+    const std::size_t equals = line.find('=');
+    if (equals == std::string::npos) continue;
+    const std::string key = line.substr(0, equals), value = line.substr(equals + 1);
+    if (current == nullptr) {
+      if (key == "Directories")
+        for (std::size_t start = 0; start <= value.size();) {
+          const std::size_t end = std::min(value.find(',', start), value.size());
+          if (end > start) listed.push_back(value.substr(start, end - start));
+          start = end + 1;
+        }
+      continue;
+    }
+    const auto number = [&value] { return std::atoi(value.c_str()); };
+    if (key == "Size") current->size = current->minSize = current->maxSize = number();
+    if (key == "MinSize") current->minSize = number();
+    if (key == "MaxSize") current->maxSize = number();
+    if (key == "Threshold") current->threshold = number();
+    if (key == "Scale") current->scale = number();
+    if (key == "Type") current->type = value;
+  }
+  return dirs;
+}
+
 }  // namespace
+
+bool IconThemeInstalled() { return !ThemeIndex().empty(); }
+
+std::string LookUpIcon(const std::string& icon, int size) {
+  namespace fs = std::filesystem;
+  if (icon.starts_with('/')) return fs::is_regular_file(icon) ? icon : std::string();
+  const std::vector<std::string> bases = IconBaseDirectories();
+  const auto find = [&](const std::string& dir) -> std::string {
+    for (const std::string& base : bases)
+      for (const char* ext : {".png", ".svg", ".xpm"}) {
+        const std::string file = base + "/hicolor/" + dir + "/" + icon + ext;
+        if (fs::is_regular_file(file)) return file;
+      }
+    return {};
+  };
+  const std::string index = ThemeIndex();
+  if (!index.empty()) {
+    std::vector<ThemeDirectory> dirs = ThemeDirectories(index);
+    std::erase_if(dirs, [](const ThemeDirectory& dir) { return dir.scale != 1; });
+    for (const ThemeDirectory& dir : dirs)
+      if (dir.Matches(size))
+        if (std::string file = find(dir.name); !file.empty()) return file;
+    std::stable_sort(dirs.begin(), dirs.end(),
+                     [size](const ThemeDirectory& a, const ThemeDirectory& b) { return a.Distance(size) < b.Distance(size); });
+    for (const ThemeDirectory& dir : dirs)
+      if (std::string file = find(dir.name); !file.empty()) return file;
+  }
+  for (const char* ext : {".png", ".svg", ".xpm"})
+    if (fs::is_regular_file("/usr/share/pixmaps/" + icon + ext)) return "/usr/share/pixmaps/" + icon + ext;
+  return {};
+}
 
 DesktopEntry ReadDesktopEntry(const std::string& hostPath) {
   std::ifstream in(hostPath);

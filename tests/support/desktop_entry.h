@@ -26,6 +26,16 @@ std::vector<std::string> ExecArguments(const std::string& exec);
 // "" when it finds nothing to say.
 std::string DesktopFileComplaints(const std::string& hostPath);
 
+// The file of an entry's Icon value as a desktop's menu finds it, by the
+// icon theme specification's lookup: an absolute path as it stands; a name
+// in the theme hicolor (its index.theme from the first base directory that
+// has one), in the base directories $XDG_DATA_HOME/icons, each of
+// $XDG_DATA_DIRS/icons and /usr/share/pixmaps, a directory of the size
+// asked for first, then the closest; "" when none holds it.
+std::string LookUpIcon(const std::string& icon, int size);
+// Whether the theme hicolor is installed, without which a name cannot be found.
+bool IconThemeInstalled();
+
 // Starts the entry's Exec in its Path directory, the program looked for on
 // PATH as a desktop does, and waits; the exit status, or -1.
 int RunDesktopEntry(const DesktopEntry& entry);

@@ -1,6 +1,7 @@
 #include "tests/support/disk_fault.h"
 
 #include <cerrno>
+#include <csignal>
 
 namespace testing_support {
 namespace {
@@ -10,6 +11,12 @@ int g_writesThatFit = 0;
 ssize_t WriteUntilFull(int fd, const void* buffer, std::size_t n) {
   if (g_writesThatFit-- > 0) return plat::RealHost().write(fd, buffer, n);
   errno = ENOSPC;
+  return -1;
+}
+
+ssize_t WriteUntilKilled(int fd, const void* buffer, std::size_t n) {
+  if (g_writesThatFit-- > 0) return plat::RealHost().write(fd, buffer, n);
+  ::raise(SIGKILL);
   return -1;
 }
 
@@ -27,6 +34,7 @@ ssize_t FailingRead(int, void*, std::size_t) {
 
 ScopedDiskFault::ScopedDiskFault(DiskFault fault, int writesThatFit)
     : write_(&plat::HostCalls::write, fault == DiskFault::kFull         ? WriteUntilFull
+                                      : fault == DiskFault::kKilled     ? WriteUntilKilled
                                       : fault == DiskFault::kWriteError ? FailingWrite
                                                                         : plat::RealHost().write),
       read_(&plat::HostCalls::read, fault == DiskFault::kReadError ? FailingRead : plat::RealHost().read) {

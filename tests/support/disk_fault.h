@@ -13,11 +13,12 @@ enum class DiskFault {
   kFull,        // the first writes fit, every later one fails with ENOSPC
   kWriteError,  // every write fails with EIO
   kReadError,   // every read fails with EIO
+  kKilled,      // the first writes reach the disk; at the next the process is killed (SIGKILL), as at that moment
 };
 
 class ScopedDiskFault {
  public:
-  // writesThatFit: for kFull, how many writes still reach the disk.
+  // writesThatFit: for kFull and kKilled, how many writes still reach the disk.
   explicit ScopedDiskFault(DiskFault fault, int writesThatFit = 0);
   ScopedDiskFault(const ScopedDiskFault&) = delete;
   ScopedDiskFault& operator=(const ScopedDiskFault&) = delete;
