@@ -18,7 +18,8 @@
 //   host_spawn_posix.cpp    fork and exec, the report of a failed start, the host PATH
 //   host_spawn_win32.cpp    CreateProcessW, the host PATH
 //   process.cpp             CreateProcess, RunAndWait, WinExec, the .BAT rule
-//   shell_execute.cpp       ShellExecute
+//   shell_execute_*.cpp     ShellExecute, the host's file associations
+//   library_path_*.cpp      PutLibrariesOnSearchPath
 //   command_interpreter.cpp COMSPEC and the layer's own interpreter
 // New code goes into the division it belongs to.
 #pragma once
@@ -77,6 +78,15 @@ int ShellExecute(const FileServices& fs, const ShortString& file, std::string_vi
 // program, looked up from the current directory; does not wait. Above 31 on
 // success, else 2, 3 or 5 as for ShellExecute.
 int WinExec(std::string_view commandLine, int showCommand);
+
+// Programs started from now on load the libraries that lie in the DOS
+// directory before those of the system. On Win32 the directory goes first on
+// PATH, where Windows looks for a program's DLLs after the program's own
+// directory, and Qt looks for its plugins in it (QT_PLUGIN_PATH): the
+// installer that setup starts in the Windows directory so loads the medium's
+// Qt. On POSIX, whose programs find their libraries by the system's rules,
+// nothing changes.
+void PutLibrariesOnSearchPath(const ShortString& directory);
 
 // ShellExecute's result when nothing can open the file.
 constexpr int SE_ERR_NOASSOC = 31;

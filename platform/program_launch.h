@@ -1,5 +1,5 @@
 // What the process services share inside the layer: process.cpp,
-// shell_execute.cpp and the command interpreter.
+// shell_execute_*.cpp, the help viewer and the command interpreter.
 #pragma once
 
 #include <string>
@@ -27,6 +27,12 @@ std::vector<std::string> HostArguments(CodePage page, const std::vector<std::str
 // command interpreter. Results as SpawnHostProgram.
 int LaunchProgram(const std::string& hostProgram, std::vector<std::string> hostArguments,
                   const std::string& hostWorkDir, bool wait, int* exitCode);
+
+// Opens a host file that is no program with what the host's file
+// associations name for it, without waiting (xdg-open on POSIX, the shell's
+// associations on Win32); hostWorkDir empty: the caller's. False when
+// nothing could open it.
+bool OpenWithHostAssociation(const std::string& hostFile, const std::string& hostWorkDir);
 
 // A DOS code as the Windows start functions report it: 33 for success, and
 // 2, 3 or 5 for a failure (every failure they have no number for is 5).

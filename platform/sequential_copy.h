@@ -18,6 +18,9 @@
 // A failed host write, or a short one (a full disk), is reported by the
 // Write of the block where it shows, the last block of a buffer; what is
 // still pending when the copy is closed is reported by Close.
+//
+// What differs between hosts is in sequential_copy_posix.cpp and
+// sequential_copy_win32.cpp: TakeOverExecuteBits.
 #pragma once
 
 #include <cstddef>
@@ -30,6 +33,10 @@
 #include "platform/short_string.h"
 
 namespace plat {
+
+// Gives the open copy target the execute bits of the open source where the
+// host has them, for each class that may read the target.
+void TakeOverExecuteBits(const DosFile& source, const DosFile& target);
 
 class SequentialCopy {
  public:

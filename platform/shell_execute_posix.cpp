@@ -29,10 +29,12 @@ int ShellExecute(const FileServices& fs, const ShortString& file, std::string_vi
     const std::vector<std::string> arguments = HostArguments(fs.codePage(), SplitCommandLine(parameters), 0);
     return StartResult(LaunchProgram(hostFile, arguments, hostWorkDir, false, nullptr));
   }
+  return OpenWithHostAssociation(hostFile, hostWorkDir) ? StartResult(kOk) : SE_ERR_NOASSOC;
+}
+
+bool OpenWithHostAssociation(const std::string& hostFile, const std::string& hostWorkDir) {
   std::string opener;
-  if (!FindOnHostPath("xdg-open", opener) || SpawnHostProgram(opener, {hostFile}, hostWorkDir, false, nullptr) != kOk)
-    return SE_ERR_NOASSOC;
-  return StartResult(kOk);
+  return FindOnHostPath("xdg-open", opener) && SpawnHostProgram(opener, {hostFile}, hostWorkDir, false, nullptr) == kOk;
 }
 
 }  // namespace plat
