@@ -7,6 +7,7 @@
 
 #include "platform/dos_error.h"
 #include "platform/dos_path.h"
+#include "platform/message_pump.h"
 #include "platform/process.h"
 #include "platform/program_launch.h"
 #include "platform/win32_host.h"
@@ -66,9 +67,13 @@ int SpawnHostProgram(const std::string& hostProgram, const std::vector<std::stri
   Host().CloseHandle(started.hThread);
   int result = kOk;
   if (wait) {
-    DWORD code = 0;
-    if (Host().WaitForSingleObject(started.hProcess, INFINITE) != WAIT_OBJECT_0 ||
-        !Host().GetExitCodeProcess(started.hProcess, &code))
+    // Window messages are dispatched meanwhile: a program with windows that
+    // stopped taking them would hold up every program that sends to all
+    // windows, as a DDE client's first call does.
+    DWORD code = 0, waited = WAIT_TIMEOUT;
+    while ((waited = Host().WaitForSingleObject(started.hProcess, kPollIntervalMs)) == WAIT_TIMEOUT)
+      DispatchAllMessages();
+    if (waited != WAIT_OBJECT_0 || !Host().GetExitCodeProcess(started.hProcess, &code))
       result = LastError();
     else if (exitCode != nullptr)
       *exitCode = static_cast<int>(code);
