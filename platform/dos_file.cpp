@@ -15,6 +15,7 @@ DosFile::~DosFile() {
 
 DosFile::DosFile(DosFile&& other) noexcept
     : handle_(std::exchange(other.handle_, kNoHostHandle)),
+      companion_(std::exchange(other.companion_, kNoHostHandle)),
       mode_(other.mode_),
       hostPath_(std::move(other.hostPath_)),
       timeSet_(other.timeSet_),
@@ -25,6 +26,7 @@ DosFile& DosFile::operator=(DosFile&& other) noexcept {
   if (this != &other) {
     if (IsOpen()) Close();
     handle_ = std::exchange(other.handle_, kNoHostHandle);
+    companion_ = std::exchange(other.companion_, kNoHostHandle);
     mode_ = other.mode_;
     hostPath_ = std::move(other.hostPath_);
     timeSet_ = other.timeSet_;
@@ -69,6 +71,18 @@ int DosFile::SetTime(std::uint32_t dosTime) {
   writtenSinceTime_ = false;
   hostTime_ = *hostTime;
   return ApplyTime();
+}
+
+int DosFile::Close() {
+  if (!IsOpen()) return kInvalidHandle;
+  // The stamp is set at once, so that it shows before the close; a write
+  // since changed it, and the close sets it again, as DOS applies it then.
+  int result = writtenSinceTime_ ? ApplyTime() : kOk;
+  const int closed = CloseHost();
+  if (result == kOk) result = closed;
+  handle_ = kNoHostHandle;
+  timeSet_ = writtenSinceTime_ = false;
+  return result;
 }
 
 }  // namespace plat

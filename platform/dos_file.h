@@ -62,8 +62,14 @@ class DosFile {
     timeSet_ = writtenSinceTime_ = false;
   }
   int ApplyTime();
+  // Closes the host's handle, and the companion (dos_file_posix.cpp,
+  // dos_file_win32.cpp): 0 or the DOS code.
+  int CloseHost();
 
   HostHandle handle_ = kNoHostHandle;  // the host's open file
+  // A second host object the open holds with the file, released once the
+  // file is closed: on Win32 the guard of a rewrite (file_replace_win32.cpp).
+  HostHandle companion_ = kNoHostHandle;
   OpenMode mode_;                 // access and sharing of the open
   std::string hostPath_;          // for reports and for the host-path queries
   bool timeSet_ = false;          // SetTime was called

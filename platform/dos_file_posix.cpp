@@ -101,15 +101,8 @@ int DosFile::ApplyTime() {
   return kOk;
 }
 
-int DosFile::Close() {
-  if (!IsOpen()) return kInvalidHandle;
-  // The stamp is set at once, so that it shows before the close; a write
-  // since changed it, and the close sets it again, as DOS applies it then.
-  int result = writtenSinceTime_ ? ApplyTime() : kOk;
-  if (Host().close(Descriptor(handle_)) != 0 && result == kOk) result = DosErrorFromHost(errno, IoDirection::kWrite);
-  handle_ = kNoHostHandle;
-  timeSet_ = writtenSinceTime_ = false;
-  return result;
+int DosFile::CloseHost() {
+  return Host().close(Descriptor(handle_)) == 0 ? kOk : DosErrorFromHost(errno, IoDirection::kWrite);
 }
 
 }  // namespace plat

@@ -92,14 +92,13 @@ int DosFile::ApplyTime() {
   return kOk;
 }
 
-int DosFile::Close() {
-  if (!IsOpen()) return kInvalidHandle;
-  // The stamp is set at once, so that it shows before the close; a write
-  // since changed it, and the close sets it again, as DOS applies it then.
-  int result = writtenSinceTime_ ? ApplyTime() : kOk;
-  if (!Host().CloseHandle(HandleOf(handle_)) && result == kOk) result = LastError(IoDirection::kWrite);
-  handle_ = kNoHostHandle;
-  timeSet_ = writtenSinceTime_ = false;
+int DosFile::CloseHost() {
+  const int result = Host().CloseHandle(HandleOf(handle_)) ? kOk : LastError(IoDirection::kWrite);
+  if (companion_ != kNoHostHandle) {
+    Host().ReleaseMutex(HandleOf(companion_));
+    Host().CloseHandle(HandleOf(companion_));
+    companion_ = kNoHostHandle;
+  }
   return result;
 }
 

@@ -96,20 +96,7 @@ int FinalHostPath(const std::string& hostPath, std::string& real) {
   const ScopedHandle file(Host().CreateFileW(Wide(hostPath).c_str(), 0,
                                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                              OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
-  if (file.get() == INVALID_HANDLE_VALUE) return LastError();
-  std::wstring final(MAX_PATH, L'\0');
-  DWORD n = Host().GetFinalPathNameByHandleW(file.get(), final.data(), static_cast<DWORD>(final.size()), 0);
-  if (n >= final.size()) {
-    final.resize(n);
-    n = Host().GetFinalPathNameByHandleW(file.get(), final.data(), static_cast<DWORD>(final.size()), 0);
-  }
-  if (n == 0 || n >= final.size()) return LastError();
-  final.resize(n);
-  // The path comes in its long form, "\\?\C:\..."; a drive's root is not spelled so.
-  constexpr std::wstring_view kLongForm = L"\\\\?\\";
-  std::wstring_view path(final);
-  if (path.starts_with(kLongForm)) path.remove_prefix(kLongForm.size());
-  real = Utf8(path);
+  if (file.get() == INVALID_HANDLE_VALUE || !FinalPathOf(file.get(), real)) return LastError();
   return kOk;
 }
 

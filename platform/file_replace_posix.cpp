@@ -18,8 +18,6 @@
 namespace plat {
 namespace {
 
-// An open that met another program's replacement is made again this often.
-constexpr int kReopenLimit = 100;
 
 // The file a link names, where a replacement must go: a rename over the link
 // would put a file in its place.

@@ -155,7 +155,11 @@ class FileServices {
   int CreateReplacement(const ShortString& target, std::string_view base, DosFile& file) const;
   // Puts an open replacement in the place of the file held by OpenToReplace,
   // as Replace does; the held file must have lost its read-only attribute.
-  // Both stay open for the caller to close.
+  // Both stay open for the caller to close; on Windows, which renames over
+  // no open file, the hold ends just before the rename (held is closed), a
+  // rename that meets another program's open of the file waits for it (up to
+  // a second), and one that another rewrite overtook meanwhile is refused
+  // with 5: the rewrite is then made again from what the file holds.
   int Replace(DosFile& replacement, DosFile& held) const;
   // The same for a file that is not held: to is opened for the replacement
   // as Replace opens it; a missing to is simply created by the rename.

@@ -8,8 +8,9 @@ const HostCalls kReal = {
     ::GetFileInformationByHandle, ::SetFileTime, ::FlushFileBuffers, ::LockFileEx, ::UnlockFileEx,
     ::GetFileAttributesExW, ::SetFileAttributesW, ::CreateDirectoryW, ::RemoveDirectoryW, ::DeleteFileW,
     ::MoveFileExW, ::FindFirstFileW, ::FindNextFileW, ::FindClose, ::GetDiskFreeSpaceExW, ::GetLogicalDrives,
-    ::GetFullPathNameW, ::GetLongPathNameW, ::GetFinalPathNameByHandleW, ::GetCurrentDirectoryW, ::SetCurrentDirectoryW, ::CreateProcessW,
-    ::WaitForSingleObject, ::GetExitCodeProcess, ::GetModuleFileNameW,
+    ::GetFullPathNameW, ::GetLongPathNameW, ::GetFinalPathNameByHandleW, ::GetCurrentDirectoryW,
+    ::SetCurrentDirectoryW, ::CreateProcessW, ::WaitForSingleObject, ::CreateMutexW, ::ReleaseMutex,
+    ::GetExitCodeProcess, ::GetModuleFileNameW,
 };
 
 }  // namespace

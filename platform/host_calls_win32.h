@@ -54,7 +54,9 @@ struct HostCalls {
   BOOL(WINAPI* CreateProcessW)(LPCWSTR application, LPWSTR commandLine, LPSECURITY_ATTRIBUTES process,
                                LPSECURITY_ATTRIBUTES thread, BOOL inherit, DWORD flags, LPVOID environment,
                                LPCWSTR workDir, LPSTARTUPINFOW startup, LPPROCESS_INFORMATION started);
-  DWORD(WINAPI* WaitForSingleObject)(HANDLE object, DWORD ms);               // wait for a child's end
+  DWORD(WINAPI* WaitForSingleObject)(HANDLE object, DWORD ms);               // wait for a child's end, take a mutex
+  HANDLE(WINAPI* CreateMutexW)(LPSECURITY_ATTRIBUTES security, BOOL owned, LPCWSTR name);  // a rewrite's guard
+  BOOL(WINAPI* ReleaseMutex)(HANDLE mutex);
   BOOL(WINAPI* GetExitCodeProcess)(HANDLE process, LPDWORD code);
   DWORD(WINAPI* GetModuleFileNameW)(HMODULE module, LPWSTR buffer, DWORD size);  // the running executable
 };

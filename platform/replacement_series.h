@@ -18,6 +18,10 @@ constexpr OpenMode kHeldForReplace(Access::kReadWrite, Sharing::kDenyWrite);
 // keeps writers out, as the hold of the old file did, but every reader in.
 constexpr OpenMode kReplacementInPlace(Access::kRead, Sharing::kDenyWrite);
 
+// An open to replace a file that met another program's replacement (another
+// file under the name once it was held) is made again this often.
+constexpr int kReopenLimit = 100;
+
 // The names of a directory's replacements: base + ".$$$", base + "1.$$$", ...
 // up to base + "99.$$$".
 constexpr int kReplacementNames = 100;

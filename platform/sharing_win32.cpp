@@ -15,7 +15,9 @@
 // The failure tells which: a byte that can still be locked shared is an
 // existing open's mark, which forbids the open (5 at once); one that cannot
 // is another open taking its marks at this moment (or a program outside
-// the rules), and the open steps back and tries again after a pause.
+// the rules), and the open steps back and tries again after a pause. (A
+// test lock that ends between the two tries looks like a mark, so a mark is
+// believed after a few such looks, not one.)
 //
 // Under Wine an exclusive lock through a handle without write access stays
 // inside Wine and does not reach the host, where the POSIX build's marks
@@ -58,6 +60,26 @@ bool IsLockConflict(DWORD error) { return error == ERROR_LOCK_VIOLATION || error
 
 enum class Outcome { kTaken, kForbidden, kBusy, kNoLocks };
 
+// A run that cannot be taken exclusively but can be shared is believed to
+// hold another open's mark only after this many such looks: another open's
+// momentary exclusive test lock that ends between the two tries of one look
+// looks the same once.
+constexpr int kLooksAtAMark = 3;
+
+// Takes a run exclusively, which tests it: kTaken once it is held; else
+// kForbidden when an existing open holds a mark in it (a shared lock is
+// had, the exclusive one is not), kBusy when another open tests it at this
+// moment (neither is had), kNoLocks when the file system keeps none.
+Outcome TestRun(HANDLE test, const MarkRun& run) {
+  for (int look = 0; look < kLooksAtAMark; ++look) {
+    if (LockRun(test, run, true)) return Outcome::kTaken;
+    if (!IsLockConflict(GetLastError())) return Outcome::kNoLocks;
+    if (!LockRun(test, run, false)) return Outcome::kBusy;
+    UnlockRun(test, run);
+  }
+  return Outcome::kForbidden;
+}
+
 // One try: the forbidding marks taken exclusively through test, the open's
 // own shared through holder, the exclusive ones given back.
 Outcome TryTake(HANDLE holder, HANDLE test, const Marks& marks) {
@@ -68,13 +90,10 @@ Outcome TryTake(HANDLE holder, HANDLE test, const Marks& marks) {
     for (int i = 0; i < count; ++i) UnlockRun(test, forbidding[i]);
   };
   for (int i = 0; i < forbiddingRuns; ++i) {
-    if (LockRun(test, forbidding[i], true)) continue;
-    const DWORD error = GetLastError();
+    const Outcome tested = TestRun(test, forbidding[i]);
+    if (tested == Outcome::kTaken) continue;
     giveBackTests(i);
-    if (!IsLockConflict(error)) return Outcome::kNoLocks;
-    if (!LockRun(test, forbidding[i], false)) return Outcome::kBusy;
-    UnlockRun(test, forbidding[i]);
-    return Outcome::kForbidden;
+    return tested;
   }
   for (int i = 0; i < heldRuns; ++i) {
     if (LockRun(holder, held[i], false)) continue;

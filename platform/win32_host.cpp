@@ -66,4 +66,21 @@ bool StatOpenFile(HANDLE file, FileStatus& st) {
   return true;
 }
 
+bool FinalPathOf(HANDLE file, std::string& path) {
+  std::wstring final(MAX_PATH, L'\0');
+  DWORD n = Host().GetFinalPathNameByHandleW(file, final.data(), static_cast<DWORD>(final.size()), 0);
+  if (n >= final.size()) {
+    final.resize(n);
+    n = Host().GetFinalPathNameByHandleW(file, final.data(), static_cast<DWORD>(final.size()), 0);
+  }
+  if (n == 0 || n >= final.size()) return false;
+  final.resize(n);
+  // The path comes in its long form, "\\?\C:\..."; a drive's root is not spelled so.
+  constexpr std::wstring_view kLongForm = L"\\\\?\\";
+  std::wstring_view spelled(final);
+  if (spelled.starts_with(kLongForm)) spelled.remove_prefix(kLongForm.size());
+  path = Utf8(spelled);
+  return true;
+}
+
 }  // namespace plat

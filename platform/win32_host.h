@@ -36,6 +36,9 @@ FileStatus StatusOf(DWORD attributes, const FILETIME& written, DWORD sizeHigh, D
 bool StatPath(const std::string& hostPath, FileStatus& st);
 // The status of an open file, with its identity: true, or false as above.
 bool StatOpenFile(HANDLE file, FileStatus& st);
+// The path of an open file with every link on the way resolved ("C:\DIR\NAME"):
+// true, or false as above.
+bool FinalPathOf(HANDLE file, std::string& path);
 
 // A handle of the layer's own, closed at the end of the scope.
 class ScopedHandle {

@@ -27,9 +27,7 @@ using testing_support::ModeName;
 namespace {
 
 std::unique_ptr<ChildProcess> HoldFile(const std::string& path, OpenMode mode) {
-  auto child = std::make_unique<ChildProcess>(SHARE_HOLDER, std::vector<std::string>{path, std::to_string(mode.value)});
-  EXPECT_EQ(child->ReadLine(), "opened");
-  return child;
+  return testing_support::HoldFile({SHARE_HOLDER}, path, mode);
 }
 
 }  // namespace

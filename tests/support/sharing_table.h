@@ -1,16 +1,18 @@
 // The table of the DOS sharing rules as the tests of every build check it:
-// the twelve open modes, and the table row by row as the header beside the
-// implementation (platform/sharing.h) shows it.
+// the twelve open modes, the table row by row as the header beside the
+// implementation (platform/sharing.h) shows it, and a holder of a file in
+// another process.
 #pragma once
 
-#include <gtest/gtest.h>
-
+#include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "platform/dos_error.h"
 #include "platform/file_services.h"
 #include "platform/open_mode.h"
+#include "tests/support/child_process.h"
 
 namespace testing_support {
 
@@ -53,16 +55,31 @@ inline const char* const kExpectedSharing[12] = {
 };
 
 // Which opens of every mode succeed beside the holder of a file, as a row
-// of the table ("ok" or "--" for each column).
+// of the table ("ok" or "--" for each column; the code of any other failure,
+// which no row holds).
 inline std::string OpensBeside(const ShortString& path) {
   std::string got;
   for (const ModeName& column : AllModes()) {
     plat::DosFile file;
     const int e = plat::Dos().Open(path, column.mode, file);
-    EXPECT_TRUE(e == plat::kOk || e == plat::kAccessDenied) << e;
-    got += std::string(got.empty() ? "" : " ") + (e == plat::kOk ? "ok" : "--");
+    got += std::string(got.empty() ? "" : " ") +
+           (e == plat::kOk ? "ok" : e == plat::kAccessDenied ? "--" : std::to_string(e));
   }
   return got;
+}
+
+// Another process that holds a file with an open mode until it is ended: the
+// test program share_holder (tests/platform/share_holder.cpp) of a build,
+// started by its host path (a Windows one under Wine runs through wine).
+inline std::unique_ptr<ChildProcess> HoldFile(const std::vector<std::string>& holder, const std::string& path,
+                                              OpenMode mode) {
+  std::vector<std::string> arguments(holder.begin() + 1, holder.end());
+  arguments.push_back(path);
+  arguments.push_back(std::to_string(mode.value));
+  auto child = std::make_unique<ChildProcess>(holder.front(), arguments);
+  if (const std::string said = child->ReadLine(); said != "opened")
+    throw std::runtime_error("the holder of " + path + " said \"" + said + "\"");
+  return child;
 }
 
 }  // namespace testing_support

@@ -15,9 +15,9 @@
 #include "platform/host_calls_win32.h"
 #include "platform/io_error.h"
 #include "platform/text_file.h"
-#include "tests/windows/windows_tree.h"
+#include "tests/support/dos_tree.h"
 
-using windows_testing::WindowsTree;
+using testing_support::DosTree;
 
 namespace {
 
@@ -32,8 +32,8 @@ std::vector<std::string> Found(const char* pattern, std::uint8_t mask = plat::kA
 }  // namespace
 
 TEST(Win32Files, NamesAreFoundInAnyCaseAndCreatedAsSpelled) {
-  WindowsTree tree;
-  tree.Write("Gates\\Files\\Msg1.Msg", "hello");
+  DosTree tree;
+  tree.Write("Gates/Files/Msg1.Msg", "hello");
   plat::DosFile file;
   ASSERT_EQ(plat::Dos().Open("C:\\GATES\\FILES\\MSG1.MSG", {plat::Access::kRead, plat::Sharing::kDenyNone}, file),
             plat::kOk);
@@ -52,10 +52,10 @@ TEST(Win32Files, NamesAreFoundInAnyCaseAndCreatedAsSpelled) {
 }
 
 TEST(Win32Files, FindMatchesWholeNamesByTheLayersRules) {
-  WindowsTree tree;
+  DosTree tree;
   for (const char* name : {"M0000001.MSG", "M0000002.MSGX", "LONGMESSAGENAME.MSG", "A.TXT", "AB.TXT"})
-    tree.Write(std::string("F\\") + name, "x");
-  tree.Write("F\\SUB\\X.MSG", "x");
+    tree.Write(std::string("F/") + name, "x");
+  tree.Write("F/SUB/X.MSG", "x");
   EXPECT_EQ(Found("C:\\F\\*.MSG").size(), 2U);  // not M0000002.MSGX, whatever its short name
   EXPECT_EQ(Found("C:\\F\\A?.TXT").size(), 2U);
   EXPECT_EQ(Found("C:\\F\\*.*").size(), 5U);
@@ -64,7 +64,7 @@ TEST(Win32Files, FindMatchesWholeNamesByTheLayersRules) {
 }
 
 TEST(Win32Files, AttributesAreTheFileSystemsAndReadOnlyIsKept) {
-  WindowsTree tree;
+  DosTree tree;
   tree.Write("A.DAT", "x");
   std::uint8_t attributes = 0;
   ASSERT_EQ(plat::Dos().SetAttributes("C:\\A.DAT", plat::kAttrReadOnly | plat::kAttrHidden | plat::kAttrSystem), plat::kOk);
@@ -83,7 +83,7 @@ TEST(Win32Files, AttributesAreTheFileSystemsAndReadOnlyIsKept) {
 }
 
 TEST(Win32Files, ATimeStampSetOnAnOpenFileHoldsPastItsClose) {
-  WindowsTree tree;
+  DosTree tree;
   plat::DosFile file;
   ASSERT_EQ(plat::Dos().Create("C:\\T.DAT", {plat::Access::kReadWrite, plat::Sharing::kDenyNone}, file), plat::kOk);
   const std::uint32_t stamp = plat::PackDosTime({2004, 7, 15, 13, 45, 30});
@@ -98,7 +98,7 @@ TEST(Win32Files, ATimeStampSetOnAnOpenFileHoldsPastItsClose) {
 }
 
 TEST(Win32Files, AFullDiskInjectedThroughTheHostCallsIsTheWriteFault) {
-  WindowsTree tree;
+  DosTree tree;
   plat::ScopedHostCall full(&plat::HostCalls::WriteFile,
                             +[](HANDLE, LPCVOID, DWORD, LPDWORD put, LPOVERLAPPED) -> BOOL {
                               *put = 0;

@@ -7,17 +7,18 @@
 
 #include "platform/environment.h"
 #include "platform/process.h"
-#include "tests/windows/windows_tree.h"
+#include "tests/support/child_process.h"
+#include "tests/support/dos_tree.h"
 
-using windows_testing::WindowsTree;
+using testing_support::DosTree;
 
 TEST(Win32Process, ArgumentsArriveAsGivenWhateverTheyHold) {
-  WindowsTree tree;
+  DosTree tree;
   const std::string log = tree.Host("ARGS.LOG");
   plat::SetEnvironmentValue("QEL_RECORDER_LOG", log);
   const std::vector<std::string> arguments = {"plain", "two words", "", R"(quote"inside)", R"(trailing\)",
                                               R"(C:\dir with blanks\)", R"(back\\"slash)", "x & y | z", "%PATH%"};
-  EXPECT_EQ(windows_testing::RunProgram(QEL_RECORDER, arguments), 0);
+  EXPECT_EQ(testing_support::ChildProcess(QEL_RECORDER, arguments).Wait(), 0);
   std::string expected = tree.root();
   expected.push_back('\0');
   if (const char* comspec = std::getenv("COMSPEC")) expected += comspec;
@@ -26,7 +27,7 @@ TEST(Win32Process, ArgumentsArriveAsGivenWhateverTheyHold) {
 }
 
 TEST(Win32Process, AProgramThatCannotBeFoundOrAMissingWorkingDirectoryIsReported) {
-  WindowsTree tree;
+  DosTree tree;
   EXPECT_EQ(plat::SpawnHostProgram(tree.Host("NONE.EXE"), {}, std::string(), true, nullptr), 2);
   EXPECT_EQ(plat::SpawnHostProgram(QEL_RECORDER, {}, tree.Host("NODIR"), true, nullptr), 3);
 }

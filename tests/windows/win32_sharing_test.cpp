@@ -6,51 +6,18 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
-#include <thread>
 
 #include "platform/dos_error.h"
 #include "platform/file_services.h"
+#include "tests/support/dos_tree.h"
 #include "tests/support/sharing_table.h"
-#include "tests/windows/windows_tree.h"
 
 using testing_support::AllModes;
+using testing_support::DosTree;
 using testing_support::kExpectedSharing;
-using testing_support::ModeName;
-using windows_testing::WindowsTree;
 
 namespace {
-
-// Another process holding a file with an open mode until the holder ends.
-class Holder {
- public:
-  Holder(const WindowsTree& tree, const std::string& dosPath, plat::OpenMode mode)
-      : flag_(tree.Host("HOLDER.FLG")) {
-    runner_ = std::thread([this, dosPath, mode] {
-      windows_testing::RunProgram(WIN_SHARE_HOLDER, {dosPath, std::to_string(mode.value), flag_});
-    });
-    for (int waited = 0; waited < 20000 && !std::filesystem::exists(flag_); waited += 5) Sleep(5);
-  }
-  ~Holder() {
-    std::error_code ec;
-    std::filesystem::remove(flag_, ec);
-    runner_.join();
-  }
-  std::string Said() const {
-    std::string text;
-    if (FILE* in = std::fopen(flag_.c_str(), "rb")) {
-      char buffer[64] = {};
-      text.assign(buffer, std::fread(buffer, 1, sizeof buffer - 1, in));
-      std::fclose(in);
-    }
-    return text;
-  }
-
- private:
-  std::string flag_;
-  std::thread runner_;
-};
 
 // Whether a byte of the marks is locked by another handle, as a Win32
 // program that reads the file sees it: '-' free, 'R' held shared (an
@@ -77,17 +44,16 @@ std::string MarksSeen(const std::string& hostPath) {
 }  // namespace
 
 TEST(Win32Sharing, EveryRowOfTheTableHoldsBetweenTwoProcesses) {
-  WindowsTree tree;
+  DosTree tree;
   tree.Write("SHARED.DAT", "data");
   for (std::size_t row = 0; row < AllModes().size(); ++row) {
-    Holder holder(tree, "C:\\SHARED.DAT", AllModes()[row].mode);
-    ASSERT_EQ(holder.Said(), "opened") << AllModes()[row].name;
+    const auto holder = testing_support::HoldFile({SHARE_HOLDER}, "C:\\SHARED.DAT", AllModes()[row].mode);
     EXPECT_EQ(testing_support::OpensBeside("C:\\SHARED.DAT"), kExpectedSharing[row]) << "existing open " << AllModes()[row].name;
   }
 }
 
 TEST(Win32Sharing, AnOpenHoldsItsMarksAsSharedLocksAtTheOffsetsOfThePosixBuild) {
-  WindowsTree tree;
+  DosTree tree;
   tree.Write("SHARED.DAT", "data");
   // "has read", "has write", "denies read", "denies write", as the POSIX build marks them.
   const struct {
@@ -109,7 +75,7 @@ TEST(Win32Sharing, AnOpenHoldsItsMarksAsSharedLocksAtTheOffsetsOfThePosixBuild) 
 }
 
 TEST(Win32Sharing, AProgramThatHoldsAFileWithAShareModeAloneKeepsTheLayersOpensOut) {
-  WindowsTree tree;
+  DosTree tree;
   tree.Write("M.STA", "\x01\x00\x01\x00");
   // A gate writing the status file: write access, others may read, no marks.
   const HANDLE gate = CreateFileA(tree.Host("M.STA").c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0,
