@@ -8,7 +8,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cerrno>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -19,13 +18,14 @@
 #include "installer/main.h"
 #include "installer/setupvar.h"
 #include "installer/step.h"
-#include "platform/host_calls_posix.h"
 #include "platform/message_pump.h"
 #include "platform/sequential_copy.h"
 #include "platform/qt/qt_application.h"
 #include "platform/qt/qt_forms.h"
 #include "tests/installer/installer_fixture.h"
+#include "tests/support/disk_fault.h"
 #include "tests/support/screenshot.h"
+
 
 using installer_test::BoxTexts;
 using installer_test::InstallerTest;
@@ -106,12 +106,13 @@ class Forms : public InstallerTest {
 // take a moment, as from a slow medium.
 int g_copyReads = 0;
 bool g_failSecond = false;
-ssize_t SlowMediumRead(int fd, void* buffer, std::size_t n) {
-  if (n == plat::SequentialCopy::kDefaultHostBlock) {
-    if (++g_copyReads == 2 && g_failSecond) return errno = EIO, -1;
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
-  return plat::RealHost().read(fd, buffer, n);
+// Whether a host read goes on: the copy's reads (blocks of its size) take
+// a moment, as from a slow medium, and the second of them fails where asked.
+bool SlowMediumRead(std::size_t n) {
+  if (n != plat::SequentialCopy::kDefaultHostBlock) return true;
+  if (++g_copyReads == 2 && g_failSecond) return false;
+  std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  return true;
 }
 
 }  // namespace
@@ -262,7 +263,11 @@ TEST_F(Forms, AWholeInstallationThroughTheWindows) {
   EXPECT_TRUE(user.AllDone());
   EXPECT_EQ(BoxTexts(boxes), std::vector<std::string>{kCompleted});
   EXPECT_EQ(tree.Read("QEL3/QEL3.INI"), "[RegInfo]\r\nEmail=\r\nCompany=Example Ltd\r\nContact=\r\nTel=\r\nFax=\r\n");
+  // On Windows the shortcut goes to the system's Start menu, on the drive C:
+  // that the tree's drive map stands in for: the medium's tests see it there.
+#ifndef _WIN32
   EXPECT_TRUE(tree.Exists("share/applications/QEL/QEL StartDeck.desktop"));
+#endif
   for (int n = 1; n <= 7; ++n) EXPECT_TRUE(tree.Exists("QEL3/FILE" + std::to_string(n) + ".DAT")) << n;
   EXPECT_TRUE(tree.Exists("QEL3/GATES/GROUP.DB"));
   EXPECT_EQ(main->CopyFiles(), nullptr);  // closed before the end
@@ -274,7 +279,7 @@ TEST_F(Forms, ACancelInTheCopyWindowEndsTheRunWithoutAWord) {
   StartFrom("D:\\DISK1");
   g_copyReads = 0;
   g_failSecond = false;
-  plat::ScopedHostCall slow(&plat::HostCalls::read, &SlowMediumRead);
+  const testing_support::ScopedReadHook slow(SlowMediumRead);
   FinishTheWizard();
   // Part-way through BIG.DAT, both gauges part-way.
   user.When([this] {
@@ -322,7 +327,7 @@ TEST_F(Forms, AFaultEndsTheRunAndTheWindowsStayUntilTheUserClosesThem) {
   StartFrom("D:\\ALL");
   g_copyReads = 0;
   g_failSecond = true;
-  plat::ScopedHostCall fault(&plat::HostCalls::read, &SlowMediumRead);
+  const testing_support::ScopedReadHook fault(SlowMediumRead);
   FinishTheWizard();
   user.When([this] { return !boxes.boxes.empty(); },
             [this] {

@@ -62,11 +62,6 @@ bool Holds(const std::string& output, const std::string& line) {
 
 bool Executable(const fs::path& path) { return ::access(path.c_str(), X_OK) == 0; }
 
-void SetHostStamp(const fs::path& path, std::uint32_t dosTime) {
-  fs::last_write_time(path, fs::file_time_type::clock::from_sys(
-                                std::chrono::system_clock::from_time_t(plat::HostTimeFromDos(dosTime).value())));
-}
-
 class Unattended : public ::testing::Test {
  protected:
   // C: holds the Windows directory and the answer files, D: the medium, E:
@@ -212,7 +207,7 @@ class UnattendedSingle : public Unattended {
   UnattendedSingle() : Unattended(ScratchMedium(QEL_MEDIUM_SINGLE)) {
     const fs::path ini = fs::path(medium()) / "QEL3.INI";
     std::ofstream(ini) << "[Medium]\r\nFromTheMedium=1\r\n";
-    SetHostStamp(ini, kOldDate);
+    testing_support::SetDosStamp(ini, kOldDate);
   }
   ~UnattendedSingle() override { fs::remove_all(medium()); }
 };
@@ -326,7 +321,7 @@ TEST_F(UnattendedUnfinished, AKilledUpdateLeavesNoFileCutShortForTheNextUpdate) 
   // Every installed file older than the medium's: the update copies them all.
   const auto age = [&] {
     for (const auto& [relative, path] : FilesBelow(tree.Host("TARGET/QEL3")))
-      if (relative != "QEL3.INI") SetHostStamp(path, kOldDate);
+      if (relative != "QEL3.INI") testing_support::SetDosStamp(path, kOldDate);
   };
   WriteAnswers("[Wizard]\r\nTargetDir=E:\\QEL3\r\nUpdateOnly=OK\r\n");
   KillInTheMiddle(age);
@@ -375,7 +370,7 @@ TEST_F(Unattended, AnUpdateCopiesWhatIsNewerAndLeavesTheConfiguration) {
   const std::string configuration = "[Launch]\r\nWaitInt=5\r\n";
   tree.Write("TARGET/QEL3/QEL3.INI", configuration);
   tree.Write("TARGET/QEL3/QELSORT.EXE", "an older sorter");
-  SetHostStamp(tree.Host("TARGET/QEL3/QELSORT.EXE"), kOldDate);
+  testing_support::SetDosStamp(tree.Host("TARGET/QEL3/QELSORT.EXE"), kOldDate);
   tree.Write("TARGET/QEL3/README.TXT", "the site's notes, newer than the medium");
   WriteAnswers("[Wizard]\r\nTargetDir=E:\\QEL3\r\nUpdateOnly=ok\r\n");
   const ProgramRun run = Run("setup", {"/ANSWERS=C:\\ANSWERS.INI"}, QEL_MEDIUM "/DISK1");
@@ -407,7 +402,7 @@ TEST_F(Unattended, AnUpgradeCarriesAVersionTwoInstallationOverIntoTheNewTree) {
   };
   for (const auto& [file, bytes] : old) {
     tree.Write("TARGET/QEL22/" + file, bytes);
-    SetHostStamp(tree.Host("TARGET/QEL22/" + file), kOldDate);
+    testing_support::SetDosStamp(tree.Host("TARGET/QEL22/" + file), kOldDate);
   }
   WriteAnswers("[Wizard]\r\nTargetDir=E:\\QEL3\r\nUpgrade=1\r\nOldDir=e:\\qel22\r\n[RegInfo]\r\nCompany=New Ltd\r\n");
   const ProgramRun run = Run("setup", {"/ANSWERS=C:\\ANSWERS.INI"}, QEL_MEDIUM "/DISK1");

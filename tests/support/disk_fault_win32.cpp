@@ -1,3 +1,5 @@
+#include <utility>
+
 #include "platform/win32_host.h"
 #include "tests/support/disk_fault.h"
 
@@ -30,6 +32,20 @@ BOOL WINAPI FailingWrite(HANDLE, LPCVOID, DWORD, LPDWORD put, LPOVERLAPPED) { re
 
 BOOL WINAPI FailingRead(HANDLE, LPVOID, DWORD, LPDWORD got, LPOVERLAPPED) { return Fail(got, ERROR_READ_FAULT); }
 
+using FreeSpaceCall = BOOL(WINAPI*)(LPCWSTR, PULARGE_INTEGER, PULARGE_INTEGER, PULARGE_INTEGER);
+std::uint64_t g_freeBytes = 0;
+BOOL WINAPI FixedFreeSpace(LPCWSTR, PULARGE_INTEGER forCaller, PULARGE_INTEGER total, PULARGE_INTEGER free) {
+  for (PULARGE_INTEGER value : {forCaller, total, free})
+    if (value != nullptr) value->QuadPart = g_freeBytes;
+  return TRUE;
+}
+
+std::function<bool(std::size_t)> g_readHook;
+BOOL WINAPI HookedRead(HANDLE file, LPVOID buffer, DWORD n, LPDWORD got, LPOVERLAPPED at) {
+  if (!g_readHook(n)) return Fail(got, ERROR_READ_FAULT);
+  return plat::RealHost().ReadFile(file, buffer, n, got, at);
+}
+
 }  // namespace
 
 struct ScopedDiskFault::Replaced {
@@ -54,5 +70,27 @@ ScopedDiskFault::ScopedDiskFault(DiskFault fault, int writesThatFit)
 }
 
 ScopedDiskFault::~ScopedDiskFault() = default;
+
+struct ScopedFreeSpace::Replaced {
+  plat::ScopedHostCall<FreeSpaceCall> freeSpace;
+};
+
+ScopedFreeSpace::ScopedFreeSpace(std::uint64_t bytes)
+    : replaced_(new Replaced{{&plat::HostCalls::GetDiskFreeSpaceExW, FixedFreeSpace}}) {
+  g_freeBytes = bytes;
+}
+
+ScopedFreeSpace::~ScopedFreeSpace() = default;
+
+struct ScopedReadHook::Replaced {
+  plat::ScopedHostCall<ReadCall> read;
+};
+
+ScopedReadHook::ScopedReadHook(std::function<bool(std::size_t bytes)> hook)
+    : replaced_(new Replaced{{&plat::HostCalls::ReadFile, HookedRead}}) {
+  g_readHook = std::move(hook);
+}
+
+ScopedReadHook::~ScopedReadHook() = default;
 
 }  // namespace testing_support

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <ctime>
 #include <fstream>
 #include <iterator>
 
@@ -27,6 +28,11 @@ std::uint32_t DosStampOf(const std::filesystem::path& path) {
   const auto written = std::chrono::file_clock::to_sys(std::filesystem::last_write_time(path));
   return plat::DosTimeFromHost(std::chrono::system_clock::to_time_t(
       std::chrono::time_point_cast<std::chrono::system_clock::duration>(written)));
+}
+
+void SetDosStamp(const std::filesystem::path& path, std::uint32_t dosTime) {
+  std::filesystem::last_write_time(path, std::chrono::file_clock::from_sys(std::chrono::system_clock::from_time_t(
+                                             static_cast<std::time_t>(plat::HostTimeFromDos(dosTime).value()))));
 }
 
 void ExpectCopyFromMedium(const std::string& name, const std::filesystem::path& installed,

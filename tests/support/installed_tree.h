@@ -19,6 +19,9 @@ std::map<std::string, std::filesystem::path> FilesBelow(const std::filesystem::p
 // The file's last-write time as a DOS packed date-time of the local time.
 std::uint32_t DosStampOf(const std::filesystem::path& path);
 
+// Gives the file the last-write time of a DOS packed date-time.
+void SetDosStamp(const std::filesystem::path& path, std::uint32_t dosTime);
+
 // The installed file of the name (relative to the installation) is a copy
 // of the medium's one of that name, among the medium's files (by name): its
 // bytes, told by their sizes where they differ (a program's bytes say
