@@ -2,8 +2,13 @@
 // path and a command line quoted by the Win32 rules (command_line.cpp), so
 // that the program's run time splits it into the very arguments given.
 // Nothing passes through a shell, no handle is inherited, and a program not
-// waited for has its handles closed at once, so nothing of it is kept.
+// waited for has its handles closed at once, so nothing of it is kept. A
+// program waited for is given the caller's standard handles, and those
+// alone: a program without a console (setup, the installer) has none that it
+// would inherit otherwise, and the unattended installer's lines go there.
 #include <cstdlib>
+#include <optional>
+#include <vector>
 
 #include "platform/dos_error.h"
 #include "platform/dos_path.h"
@@ -19,6 +24,58 @@ bool IsFile(const std::string& hostPath) {
   FileStatus st;
   return StatPath(hostPath, st) && st.IsFile();
 }
+
+// The caller's standard handles as inheritable copies, for one start, and
+// the start's attribute that lets the child inherit these and no others.
+class StandardHandles {
+ public:
+  StandardHandles() {
+    const DWORD kinds[] = {STD_INPUT_HANDLE, STD_OUTPUT_HANDLE, STD_ERROR_HANDLE};
+    for (std::size_t i = 0; i < 3; ++i) {
+      const HANDLE own = ::GetStdHandle(kinds[i]);
+      if (own == nullptr || own == INVALID_HANDLE_VALUE ||
+          !::DuplicateHandle(::GetCurrentProcess(), own, ::GetCurrentProcess(), &copies_[i], 0, TRUE,
+                             DUPLICATE_SAME_ACCESS))
+        copies_[i] = nullptr;
+      else
+        inherited_.push_back(copies_[i]);
+    }
+    SIZE_T size = 0;
+    ::InitializeProcThreadAttributeList(nullptr, 1, 0, &size);
+    attributes_.resize(size);
+    auto* list = reinterpret_cast<LPPROC_THREAD_ATTRIBUTE_LIST>(attributes_.data());
+    ready_ = !inherited_.empty() && ::InitializeProcThreadAttributeList(list, 1, 0, &size) &&
+             ::UpdateProcThreadAttribute(list, 0, PROC_THREAD_ATTRIBUTE_HANDLE_LIST, inherited_.data(),
+                                         inherited_.size() * sizeof(HANDLE), nullptr, nullptr);
+  }
+  ~StandardHandles() {
+    if (ready_) ::DeleteProcThreadAttributeList(List());
+    for (HANDLE copy : inherited_) ::CloseHandle(copy);
+  }
+  StandardHandles(const StandardHandles&) = delete;
+  StandardHandles& operator=(const StandardHandles&) = delete;
+
+  // Fills the start's information; false when there is nothing to hand on.
+  bool Fill(STARTUPINFOEXW& startup) const {
+    if (!ready_) return false;
+    startup.StartupInfo.dwFlags |= STARTF_USESTDHANDLES;
+    startup.StartupInfo.hStdInput = copies_[0];
+    startup.StartupInfo.hStdOutput = copies_[1];
+    startup.StartupInfo.hStdError = copies_[2];
+    startup.lpAttributeList = List();
+    return true;
+  }
+
+ private:
+  LPPROC_THREAD_ATTRIBUTE_LIST List() const {
+    return reinterpret_cast<LPPROC_THREAD_ATTRIBUTE_LIST>(const_cast<char*>(attributes_.data()));
+  }
+
+  HANDLE copies_[3] = {};
+  std::vector<HANDLE> inherited_;
+  std::vector<char> attributes_;
+  bool ready_ = false;
+};
 
 }  // namespace
 
@@ -56,11 +113,16 @@ int SpawnHostProgram(const std::string& hostProgram, const std::vector<std::stri
   words.insert(words.end(), hostArguments.begin(), hostArguments.end());
   std::wstring commandLine = Wide(BuildCommandLine(words));
   const std::wstring workDir = Wide(hostWorkDir);
-  STARTUPINFOW startup{};
-  startup.cb = sizeof startup;
+  STARTUPINFOEXW startup{};
+  startup.StartupInfo.cb = sizeof startup.StartupInfo;
+  std::optional<StandardHandles> standard;
+  if (wait) standard.emplace();
+  const bool handOn = standard && standard->Fill(startup);
+  if (handOn) startup.StartupInfo.cb = sizeof startup;
   PROCESS_INFORMATION started{};
-  if (!Host().CreateProcessW(Wide(hostProgram).c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                             hostWorkDir.empty() ? nullptr : workDir.c_str(), &startup, &started)) {
+  if (!Host().CreateProcessW(Wide(hostProgram).c_str(), commandLine.data(), nullptr, nullptr, handOn ? TRUE : FALSE,
+                             handOn ? EXTENDED_STARTUPINFO_PRESENT : 0, nullptr,
+                             hostWorkDir.empty() ? nullptr : workDir.c_str(), &startup.StartupInfo, &started)) {
     const DWORD error = GetLastError();
     return DosErrorFromHost(error == ERROR_DIRECTORY ? ERROR_PATH_NOT_FOUND : error);
   }
