@@ -30,7 +30,7 @@
 #include "platform/file_services.h"
 #include "platform/replacement_series.h"
 #include "platform/sharing.h"
-#include "platform/win32_host.h"
+#include "platform/sharing_win32.h"
 
 namespace plat {
 namespace {
@@ -171,12 +171,10 @@ int FileServices::OpenToReplace(const ShortString& path, DosFile& file) const {
     // Read access is all the hold needs of the host: the read-only attribute
     // is the caller's to clear before the replacement. The share mode denies
     // writing, as the hold does.
-    const HANDLE handle = Host().CreateFileW(Wide(r.host).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE,
-                                             nullptr, OPEN_EXISTING, 0, nullptr);
-    if (handle == INVALID_HANDLE_VALUE) return LastError();
-    const HANDLE guard = AcquireSharing(HostHandleOf(handle), kHeldForReplace, r.host) == kOk
-                             ? TakeRewriteGuard(handle)
-                             : nullptr;
+    HANDLE handle = INVALID_HANDLE_VALUE;
+    if (int e = OpenShared(r.host, kHeldForReplace, GENERIC_READ, ShareModeOf(kHeldForReplace), OPEN_EXISTING, handle))
+      return e;
+    const HANDLE guard = TakeRewriteGuard(handle);
     if (guard == nullptr) {
       Host().CloseHandle(handle);
       return kAccessDenied;
