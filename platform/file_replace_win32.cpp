@@ -37,8 +37,8 @@ namespace {
 
 // A move over a file that another program has open is tried this often,
 // this long apart (on the layer's clock): a second, in all.
-constexpr int kMoveRounds = 100;
-constexpr std::uint32_t kMovePauseMs = 10;
+constexpr int kMoveRounds = 500;
+constexpr std::uint32_t kMovePauseMs = 2;
 
 std::string HostDirectoryOf(const std::string& hostFile) { return hostFile.substr(0, hostFile.find_last_of("\\/")); }
 
