@@ -30,15 +30,15 @@
 #include "platform/file_services.h"
 #include "platform/replacement_series.h"
 #include "platform/sharing.h"
-#include "platform/win32_host.h"
+#include "platform/sharing_win32.h"
 
 namespace plat {
 namespace {
 
 // A move over a file that another program has open is tried this often,
 // this long apart (on the layer's clock): a second, in all.
-constexpr int kMoveRounds = 100;
-constexpr std::uint32_t kMovePauseMs = 10;
+constexpr int kMoveRounds = 500;
+constexpr std::uint32_t kMovePauseMs = 2;
 
 std::string HostDirectoryOf(const std::string& hostFile) { return hostFile.substr(0, hostFile.find_last_of("\\/")); }
 
@@ -171,12 +171,10 @@ int FileServices::OpenToReplace(const ShortString& path, DosFile& file) const {
     // Read access is all the hold needs of the host: the read-only attribute
     // is the caller's to clear before the replacement. The share mode denies
     // writing, as the hold does.
-    const HANDLE handle = Host().CreateFileW(Wide(r.host).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE,
-                                             nullptr, OPEN_EXISTING, 0, nullptr);
-    if (handle == INVALID_HANDLE_VALUE) return LastError();
-    const HANDLE guard = AcquireSharing(HostHandleOf(handle), kHeldForReplace, r.host) == kOk
-                             ? TakeRewriteGuard(handle)
-                             : nullptr;
+    HANDLE handle = INVALID_HANDLE_VALUE;
+    if (int e = OpenShared(r.host, kHeldForReplace, GENERIC_READ, ShareModeOf(kHeldForReplace), OPEN_EXISTING, handle))
+      return e;
+    const HANDLE guard = TakeRewriteGuard(handle);
     if (guard == nullptr) {
       Host().CloseHandle(handle);
       return kAccessDenied;

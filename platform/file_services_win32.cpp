@@ -7,34 +7,12 @@
 #include "platform/dos_error.h"
 #include "platform/dos_path.h"
 #include "platform/file_services.h"
-#include "platform/sharing.h"
-#include "platform/win32_host.h"
+#include "platform/sharing_win32.h"
 
 namespace plat {
 namespace {
 
 DWORD AccessOf(OpenMode mode) { return (mode.reads() ? GENERIC_READ : 0) | (mode.writes() ? GENERIC_WRITE : 0); }
-
-DWORD ShareModeOf(OpenMode mode) {
-  switch (mode.sharing()) {
-    case Sharing::kDenyAll: return FILE_SHARE_DELETE;
-    case Sharing::kDenyWrite: return FILE_SHARE_READ | FILE_SHARE_DELETE;
-    case Sharing::kDenyRead: return FILE_SHARE_WRITE | FILE_SHARE_DELETE;
-    default: return FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
-  }
-}
-
-// The open of a host file with the native share mode, and its marks.
-int OpenShared(const std::string& hostPath, OpenMode mode, DWORD access, DWORD disposition, HANDLE& handle) {
-  handle = Host().CreateFileW(Wide(hostPath).c_str(), access, ShareModeOf(mode), nullptr, disposition,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (handle == INVALID_HANDLE_VALUE) return LastError();
-  if (AcquireSharing(HostHandleOf(handle), mode, hostPath) != kOk) {
-    Host().CloseHandle(handle);
-    return kAccessDenied;
-  }
-  return kOk;
-}
 
 }  // namespace
 
@@ -46,7 +24,7 @@ int FileServices::Open(const ShortString& path, OpenMode mode, DosFile& file) co
   if (int e = SpelledHostPath(page_, path, r)) return e;
   if (r.isRoot || (mode.writes() && r.drive->readOnly)) return kAccessDenied;
   HANDLE handle = INVALID_HANDLE_VALUE;
-  if (int e = OpenShared(r.host, mode, AccessOf(mode), OPEN_EXISTING, handle)) return e;
+  if (int e = OpenShared(r.host, mode, AccessOf(mode), ShareModeOf(mode), OPEN_EXISTING, handle)) return e;
   // The read-only attribute refuses writing also where the host would let
   // the program write (Wine run by root).
   FileStatus st;
@@ -72,7 +50,8 @@ int FileServices::CreateFile(const ShortString& path, OpenMode mode, DosFile& fi
   const bool empties = existing == Existing::kEmptied;
   const OpenMode writing(mode.writes() || !empties ? mode.access() : Access::kReadWrite, mode.sharing());
   HANDLE handle = INVALID_HANDLE_VALUE;
-  if (int e = OpenShared(r.host, writing, AccessOf(writing), mustBeNew ? CREATE_NEW : OPEN_ALWAYS, handle))
+  if (int e = OpenShared(r.host, writing, AccessOf(writing), ShareModeOf(writing), mustBeNew ? CREATE_NEW : OPEN_ALWAYS,
+                         handle))
     return e;
   FileStatus st;
   if (!StatOpenFile(handle, st) || !st.IsFile() || (empties && st.size != 0 && !Host().SetEndOfFile(handle))) {

@@ -38,7 +38,9 @@
 // own, a few times, so that one gets the file. (A refused open's marks stand
 // for the moment between its take and its test, as the marks of two opens
 // that step back do: an open that looks just then is refused too, as if the
-// file had been held for that moment.)
+// file had been held for that moment.) An open of the Win32 build tests the
+// bytes by an exclusive lock for a moment (sharing_win32.cpp); one that meets
+// such a lock steps back and tries again as well.
 // Shared locks need only the read access that every open has, so no guard
 // file is needed that every user of a file would have to be able to lock,
 // and nothing any other process holds makes an open wait. The locks belong

@@ -16,6 +16,9 @@ constexpr std::uint64_t kLockBase = 0x7FFFFFFFFFFFFF00ULL;
 // After it: "has read", "has write", "denies read", "denies write".
 constexpr std::uint64_t kHasReadByte = kLockBase + 1;
 constexpr int kMarkBytes = 4;
+// The byte after them, which an open of the Win32 build locks exclusively
+// while it tests and takes its marks (sharing_win32.cpp).
+constexpr std::uint64_t kTestingByte = kHasReadByte + kMarkBytes;
 
 // Two opens that take their marks at the same moment both see the other and
 // both step back; each tries again after a pause of its own, for at most

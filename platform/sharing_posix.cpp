@@ -32,18 +32,24 @@ int LockCall(int fd, int command, struct flock& lock) {
   return rc;
 }
 
-enum class Seen { kFree, kHeld, kNoLocks };
+// What another open file description holds on mark bytes: nothing; a mark
+// (a shared lock); or a lock for writing, which no open of this build takes:
+// an open of the Win32 build testing the byte at this moment (it tests by an
+// exclusive lock, which under Wine is the host's lock), or a program outside
+// the rules.
+enum class Seen { kFree, kMarked, kTesting, kNoLocks };
 
-// Whether another open file description holds one of the marks.
 Seen OthersHold(int fd, MarkSet marks) {
   MarkRun runs[2];
   const int count = RunsOf(marks, runs);
+  Seen seen = Seen::kFree;
   for (int i = 0; i < count; ++i) {
     struct flock lock = RangeLock(F_WRLCK, runs[i]);
     if (LockCall(fd, F_OFD_GETLK, lock) != 0) return Seen::kNoLocks;
-    if (lock.l_type != F_UNLCK) return Seen::kHeld;
+    if (lock.l_type == F_RDLCK) return Seen::kMarked;
+    if (lock.l_type == F_WRLCK) seen = Seen::kTesting;
   }
-  return Seen::kFree;
+  return seen;
 }
 
 // Gives back every mark the open holds: one call, since unlocking a byte it
@@ -53,15 +59,16 @@ void Release(int fd) {
   LockCall(fd, F_OFD_SETLK, lock);
 }
 
-// Takes the marks: kFree when taken; kHeld when a program outside the rules
-// holds one of their bytes locked for writing (an open that keeps the rules
-// only ever takes shared locks); kNoLocks when the file system keeps none.
+// Takes the marks: kFree when taken; kTesting when one of their bytes is
+// locked for writing (only a test of the Win32 build, or a program outside
+// the rules, holds such a lock); kNoLocks when the file system keeps none.
 Seen Take(int fd, MarkSet marks) {
   MarkRun runs[2];
   const int count = RunsOf(marks, runs);
   for (int i = 0; i < count; ++i) {
     struct flock lock = RangeLock(F_RDLCK, runs[i]);
-    if (LockCall(fd, F_OFD_SETLK, lock) != 0) return errno == EAGAIN || errno == EACCES ? Seen::kHeld : Seen::kNoLocks;
+    if (LockCall(fd, F_OFD_SETLK, lock) != 0)
+      return errno == EAGAIN || errno == EACCES ? Seen::kTesting : Seen::kNoLocks;
   }
   return Seen::kFree;
 }
@@ -80,9 +87,8 @@ int RefuseUnshareable(int fd, std::string_view hostPath) {
 }
 
 // Takes the open's marks and looks for others' that forbid it. 0 when it may
-// go on; 5 when a program outside the rules holds one of its bytes, or the
-// file system keeps no locks (said once); -1, its marks given back, when it
-// met another open's marks.
+// go on; 5 when the file system keeps no locks (said once); -1, its marks
+// given back, when it met another open's marks or a test.
 int TakeAndLook(int fd, const Marks& marks, std::string_view hostPath) {
   const Seen taken = Take(fd, marks.held);
   const Seen seen = taken == Seen::kFree ? OthersHold(fd, marks.forbidding) : taken;
@@ -90,22 +96,25 @@ int TakeAndLook(int fd, const Marks& marks, std::string_view hostPath) {
   const int error = errno;
   Release(fd);
   errno = error;
-  if (taken == Seen::kHeld) return kAccessDenied;
-  return seen == Seen::kHeld ? -1 : RefuseUnshareable(fd, hostPath);
+  return seen == Seen::kNoLocks ? RefuseUnshareable(fd, hostPath) : -1;
 }
 
 // The careful way, for an open that met others' marks: an open that an
 // existing one forbids is refused at once, without taking marks that could
-// stand in a third one's way; two that meet step back and try again.
+// stand in a third one's way; two that meet step back and try again, as
+// does one that meets a test of the Win32 build, which ends at once (a lock
+// for writing that stays, a program outside the rules, refuses the open
+// after the rounds).
 int AcquireCarefully(int fd, const Marks& marks, std::string_view hostPath) {
   for (int round = 0;; ++round) {
     const Seen before = OthersHold(fd, marks.forbidding);
     if (before == Seen::kNoLocks) return RefuseUnshareable(fd, hostPath);
-    if (before == Seen::kHeld) return kAccessDenied;
+    if (before == Seen::kMarked) return kAccessDenied;
     // Marks taken after the test may meet an open that tested at the same
     // moment; looking again after the take shows every such open, since
     // whichever of two takes its marks last sees the other's.
-    if (const int e = TakeAndLook(fd, marks, hostPath); e >= 0) return e;
+    if (before == Seen::kFree)
+      if (const int e = TakeAndLook(fd, marks, hostPath); e >= 0) return e;
     if (round + 1 == kRaceRounds) return kAccessDenied;
     PauseBeforeRound(round, static_cast<std::uintptr_t>(fd));
   }

@@ -10,14 +10,13 @@
 // order (take, look, look again) is not to be had. Instead an open takes
 // the bytes it must find free (the marks that would forbid it) exclusively,
 // which tests and holds them in one step; while it holds them, takes its own
-// marks shared; then gives the exclusive locks back. Two opens that meet
-// take the same bytes in opposite kinds, so one of them fails its lock.
-// The failure tells which: a byte that can still be locked shared is an
-// existing open's mark, which forbids the open (5 at once); one that cannot
-// is another open taking its marks at this moment (or a program outside
-// the rules), and the open steps back and tries again after a pause. (A
-// test lock that ends between the two tries looks like a mark, so a mark is
-// believed after a few such looks, not one.)
+// marks shared; then gives the exclusive locks back. The opens of this build
+// do so one at a time: each first takes the testing byte after the marks
+// exclusively, and one that finds it taken steps back and tries again after
+// a pause. A forbidding byte it cannot take then holds a mark (the POSIX
+// build takes only shared locks), which forbids the open (5 at once). The
+// POSIX build takes a lock for writing that it meets on a mark byte for
+// such a test, and tries again too.
 //
 // Under Wine an exclusive lock through a handle without write access stays
 // inside Wine and does not reach the host, where the POSIX build's marks
@@ -25,15 +24,20 @@
 // its own with write access alone (FILE_APPEND_DATA, sharing everything),
 // held for the moment of the test, where the file allows one (not a
 // read-only file, not one that a Windows program keeps others from
-// writing); its marks are held through its own handle. An open that only
-// reads and denies reading (deny read, deny all) tests and holds through its
-// own handle, since the two would stand in each other's way: it meets the
-// marks of the Windows build's opens, not those of the POSIX build's.
+// writing); its marks are held through its own handle. Beside an open whose
+// own share mode denies writing no such handle can be had: the file is
+// opened sharing everything first, tested and marked through that open and
+// the probe, then opened with its own share mode, which takes the marks
+// over before the first open is closed. An open that only reads and denies
+// reading (deny read, deny all) tests and holds through its own handle,
+// since the test's exclusive locks and its own shared ones fall on the same
+// bytes: it meets the marks of the Windows build's opens, not those of the
+// POSIX build's (the gateway's programs make no such opens).
 #include <cstdio>
 
 #include "platform/sharing.h"
 #include "platform/sharing_marks.h"
-#include "platform/win32_host.h"
+#include "platform/sharing_win32.h"
 
 namespace plat {
 namespace {
@@ -60,40 +64,27 @@ bool IsLockConflict(DWORD error) { return error == ERROR_LOCK_VIOLATION || error
 
 enum class Outcome { kTaken, kForbidden, kBusy, kNoLocks };
 
-// A run that cannot be taken exclusively but can be shared is believed to
-// hold another open's mark only after this many such looks: another open's
-// momentary exclusive test lock that ends between the two tries of one look
-// looks the same once.
-constexpr int kLooksAtAMark = 3;
-
-// Takes a run exclusively, which tests it: kTaken once it is held; else
-// kForbidden when an existing open holds a mark in it (a shared lock is
-// had, the exclusive one is not), kBusy when another open tests it at this
-// moment (neither is had), kNoLocks when the file system keeps none.
-Outcome TestRun(HANDLE test, const MarkRun& run) {
-  for (int look = 0; look < kLooksAtAMark; ++look) {
-    if (LockRun(test, run, true)) return Outcome::kTaken;
-    if (!IsLockConflict(GetLastError())) return Outcome::kNoLocks;
-    if (!LockRun(test, run, false)) return Outcome::kBusy;
-    UnlockRun(test, run);
-  }
-  return Outcome::kForbidden;
-}
-
-// One try: the forbidding marks taken exclusively through test, the open's
-// own shared through holder, the exclusive ones given back.
+// One try: the testing byte taken exclusively, then the forbidding marks
+// exclusively through test, the open's own shared through holder; the
+// exclusive ones given back. While an open holds the testing byte no other
+// open of this build tests the file, and the POSIX build's opens take only
+// shared locks: a forbidding byte that cannot be taken then holds another
+// open's mark (or a lock of a program outside the rules), and forbids.
 Outcome TryTake(HANDLE holder, HANDLE test, const Marks& marks) {
+  const MarkRun testing{kTestingByte, 1};
+  if (!LockRun(test, testing, true)) return IsLockConflict(GetLastError()) ? Outcome::kBusy : Outcome::kNoLocks;
   MarkRun forbidding[2], held[2];
   const int forbiddingRuns = RunsOf(marks.forbidding, forbidding);
   const int heldRuns = RunsOf(marks.held, held);
   auto giveBackTests = [&](int count) {
     for (int i = 0; i < count; ++i) UnlockRun(test, forbidding[i]);
+    UnlockRun(test, testing);
   };
   for (int i = 0; i < forbiddingRuns; ++i) {
-    const Outcome tested = TestRun(test, forbidding[i]);
-    if (tested == Outcome::kTaken) continue;
+    if (LockRun(test, forbidding[i], true)) continue;
+    const DWORD error = GetLastError();
     giveBackTests(i);
-    return tested;
+    return IsLockConflict(error) ? Outcome::kForbidden : Outcome::kNoLocks;
   }
   for (int i = 0; i < heldRuns; ++i) {
     if (LockRun(holder, held[i], false)) continue;
@@ -132,14 +123,19 @@ void NarrowSharing(HostHandle handle, OpenMode from, OpenMode to) {
   for (int i = 0; i < widerRuns; ++i) UnlockRun(file, wider[i]);
 }
 
-int AcquireSharing(HostHandle handle, OpenMode mode, std::string_view hostPath) {
-  const Marks marks = MarksOf(mode);
-  HANDLE holder = HandleOf(handle);
+namespace {
+
+constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
+bool Writes(DWORD access) { return (access & (GENERIC_WRITE | FILE_WRITE_DATA | FILE_APPEND_DATA)) != 0; }
+
+// Takes the marks of an open (holder, with write access where writes) of
+// the file at hostPath.
+int Acquire(HANDLE holder, bool writes, const Marks& marks, std::string_view hostPath) {
   // The handle the test goes through: one that reaches the host.
-  const bool ownReachesHost = mode.writes() || (marks.held & marks.forbidding) != 0;
+  const bool ownReachesHost = writes || (marks.held & marks.forbidding) != 0;
   const ScopedHandle probe(ownReachesHost ? INVALID_HANDLE_VALUE
-                                          : Host().CreateFileW(Wide(hostPath).c_str(), FILE_APPEND_DATA,
-                                                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                          : Host().CreateFileW(Wide(hostPath).c_str(), FILE_APPEND_DATA, kShareAll,
                                                                nullptr, OPEN_EXISTING, 0, nullptr));
   HANDLE test = probe.get() != INVALID_HANDLE_VALUE ? probe.get() : holder;
   for (int round = 0; round < kRaceRounds; ++round) {
@@ -151,6 +147,51 @@ int AcquireSharing(HostHandle handle, OpenMode mode, std::string_view hostPath) 
     }
     PauseBeforeRound(round, reinterpret_cast<std::uintptr_t>(holder));
   }
+  return kAccessDenied;
+}
+
+}  // namespace
+
+int AcquireSharing(HostHandle handle, OpenMode mode, std::string_view hostPath) {
+  return Acquire(HandleOf(handle), mode.writes(), MarksOf(mode), hostPath);
+}
+
+DWORD ShareModeOf(OpenMode mode) {
+  switch (mode.sharing()) {
+    case Sharing::kDenyAll: return FILE_SHARE_DELETE;
+    case Sharing::kDenyWrite: return FILE_SHARE_READ | FILE_SHARE_DELETE;
+    case Sharing::kDenyRead: return FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+    default: return kShareAll;
+  }
+}
+
+int OpenShared(const std::string& hostPath, OpenMode marks, DWORD access, DWORD share, DWORD disposition,
+               HANDLE& handle) {
+  const Marks taken = MarksOf(marks);
+  const std::wstring path = Wide(hostPath);
+  const bool probeBeside = Writes(access) || (share & FILE_SHARE_WRITE) != 0 || (taken.held & taken.forbidding) != 0;
+  if (probeBeside) {
+    handle = Host().CreateFileW(path.c_str(), access, share, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) return LastError();
+    if (Acquire(handle, Writes(access), taken, hostPath) == kOk) return kOk;
+    Host().CloseHandle(handle);
+    return kAccessDenied;
+  }
+  // Tested and marked through an open that shares everything, then opened
+  // with its own share mode, which takes the marks over.
+  const ScopedHandle first(
+      Host().CreateFileW(path.c_str(), access, kShareAll, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (first.get() == INVALID_HANDLE_VALUE) return LastError();
+  if (Acquire(first.get(), false, taken, hostPath) != kOk) return kAccessDenied;
+  handle = Host().CreateFileW(path.c_str(), access, share, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return LastError();
+  FileStatus marked, opened;
+  MarkRun held[2];
+  const int heldRuns = RunsOf(taken.held, held);
+  bool holds = StatOpenFile(first.get(), marked) && StatOpenFile(handle, opened) && SameFile(marked, opened);
+  for (int i = 0; holds && i < heldRuns; ++i) holds = LockRun(handle, held[i], false);
+  if (holds) return kOk;
+  Host().CloseHandle(handle);  // renamed meanwhile, or its locks refused: nothing is held
   return kAccessDenied;
 }
 

@@ -115,7 +115,7 @@ int DamagedReadsWhileWriting(const std::vector<Writer>& writers, const std::vect
         if (CountLines(text, w.key + "=") != 3000 || !text.ends_with("\r\n")) ++bad;
         ++reads;
       }
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
   });
   std::vector<std::unique_ptr<ChildProcess>> children;

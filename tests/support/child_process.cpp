@@ -5,7 +5,8 @@ namespace testing_support {
 std::string ChildProcess::ReadLine() {
   for (;;) {
     if (const std::size_t nl = pending_.find('\n'); nl != std::string::npos) {
-      std::string line = pending_.substr(0, nl);
+      // A line ends with LF, or with CR LF as a Windows program (under Wine) ends it.
+      std::string line = pending_.substr(0, nl > 0 && pending_[nl - 1] == '\r' ? nl - 1 : nl);
       pending_.erase(0, nl + 1);
       return line;
     }

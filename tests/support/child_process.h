@@ -27,8 +27,8 @@ class ChildProcess {
   ChildProcess(const ChildProcess&) = delete;
   ChildProcess& operator=(const ChildProcess&) = delete;
 
-  // The next line the child writes, without its line end; "" at its end.
-  // (A Windows child's CR LF is read as LF.)
+  // The next line the child writes, without its line end (LF, or CR LF as
+  // a Windows program ends it); "" at its end.
   std::string ReadLine();
   // Everything the child writes from here until it closes its output.
   std::string ReadAll();
