@@ -321,6 +321,9 @@ TEST_F(WindowsMedium, UnderProgramManagerTheGroupIsMadeThroughDde) {
   ChildProcess programManager(QEL_PROGMAN_STAND_IN, {});
   ASSERT_EQ(programManager.ReadLine(), "Ready");
   const ScopedEnv shell("QEL_WINVER", "3.51");
+  // Should the conversation not open, the installer starts Program Manager
+  // by its name: not Wine's, which would stay.
+  const ScopedEnv path("PATH", "C:\\windows");
   InstallOrFail();
   Words commands;  // until it ends, with the conversation
   for (std::string line; !(line = programManager.ReadLine()).empty();) commands.push_back(line);
