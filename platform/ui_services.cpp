@@ -23,7 +23,7 @@ bool RunHelpViewer(const std::string& hostHelpFile, int context) {
   words.push_back(hostHelpFile);
   // xdg-open takes exactly one file, wherever it lies; other viewers are told the topic too.
   if (viewer.substr(viewer.rfind('/') + 1) != "xdg-open") words.push_back(std::to_string(context));
-  return SpawnHostProgram(viewer, words, std::string(), false, nullptr) == kOk;
+  return SpawnHostProgram(viewer, words, {}, false, nullptr) == kOk;
 }
 
 namespace {
