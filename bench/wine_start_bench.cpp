@@ -97,7 +97,7 @@ struct Bench {
 
 struct Figures {
   double startDeck = 1e9;  // StartDeck's start of the module
-  double direct = 1e9;     // wine QEL32.EXE (not for a first start, which Wine alone cannot make)
+  double direct = 1e9;     // wine QEL32.EXE (not for a first start: Wine alone makes no prefix of the map)
   double floor = 1e9;      // wine cmd /c exit
 };
 

@@ -1,6 +1,7 @@
 // A real Windows program under real Wine: the stand-in module started by the
 // layer's process creation from a table of command lines gets the arguments
-// that the Win32 rules split from each, unchanged, however they are quoted.
+// that the Win32 rules split from each, unchanged, however they are quoted,
+// and sees the attributes the layer gave a file.
 // Skipped where Wine or the stand-in (a build without mingw-w64) is missing.
 #include <gtest/gtest.h>
 
@@ -21,10 +22,14 @@ using testing_support::ProbeStart;
 using testing_support::WineSandbox;
 using Words = std::vector<std::string>;
 
-TEST_F(ProcessTest, AWindowsProgramGetsTheArgumentsOfItsCommandLineUnchanged) {
+TEST_F(ProcessTest, AWindowsProgramGetsTheArgumentsOfItsCommandLineUnchangedAndTheLayersAttributes) {
   if (const std::string missing = WineSandbox::Missing(QEL_PROBE); !missing.empty()) GTEST_SKIP() << missing;
   const WineSandbox sandbox;
   std::filesystem::copy_file(QEL_PROBE, tree.Host("PROG.EXE"));
+  // The file it reads, with attributes the layer keeps as Wine does.
+  tree.Write("QEL3.INI", "[Probe]\r\n");
+  ASSERT_EQ(plat::Win32().SetAttributes(R"(C:\QEL3.INI)", plat::kAttrReadOnly | plat::kAttrHidden | plat::kAttrSystem),
+            0);
   // Command lines in code page 1252, as a Windows program of the system gives them.
   const char* commandLines[] = {
       R"(PROG a b)",
@@ -36,24 +41,22 @@ TEST_F(ProcessTest, AWindowsProgramGetsTheArgumentsOfItsCommandLineUnchanged) {
       R"(PROG *.* ? %PATH% ^& | < >)",
       R"(PROG    many   blanks   )",
   };
-  for (const char* commandLine : commandLines)
-    ASSERT_EQ(plat::CreateProcess(plat::Win32(), "", commandLine, ""), 0) << commandLine;
-  const std::vector<ProbeStart> starts = AwaitProbeStarts(tree.Host("PROG.LOG"), std::size(commandLines));
-  ASSERT_EQ(starts.size(), std::size(commandLines));
-  // Wine starts each in a process of its own: they may record in any order.
-  std::vector<Words> got, wanted;
-  for (const ProbeStart& start : starts) got.push_back(start.parameters);
+  // One after another, so that each start's record follows the last one's.
+  std::vector<ProbeStart> starts;
   for (const char* commandLine : commandLines) {
+    ASSERT_EQ(plat::CreateProcess(plat::Win32(), "", commandLine, ""), 0) << commandLine;
+    starts = AwaitProbeStarts(tree.Host("PROG.LOG"), starts.size() + 1);
+    ASSERT_FALSE(starts.empty()) << commandLine;
     const Words words = plat::SplitCommandLine(commandLine);
-    wanted.emplace_back(words.begin() + 1, words.end());
+    EXPECT_EQ(starts.back().parameters, Words(words.begin() + 1, words.end())) << commandLine;
   }
-  std::sort(got.begin(), got.end());
-  std::sort(wanted.begin(), wanted.end());
-  EXPECT_EQ(got, wanted);
+  ASSERT_EQ(starts.size(), std::size(commandLines));
   for (const ProbeStart& start : starts) {
     EXPECT_EQ(start.module, R"(C:\PROG.EXE)");
     EXPECT_EQ(start.workDir, R"(C:\)");
     EXPECT_TRUE(start.commandLine.starts_with(R"("C:\PROG.EXE")")) << start.commandLine;
+    EXPECT_EQ(start.attributes, "read-only hidden system archive");
+    EXPECT_EQ(start.lines, Words{"[Probe]"});
   }
 }
 
