@@ -39,7 +39,7 @@ constexpr char kQuietDllOverrides[] = "winemenubuilder.exe=d";
 constexpr char kBootDllOverrides[] = "mscoree,mshtml=;winemenubuilder.exe=d";
 
 // A wineboot that has not ended by then never will: it is ended.
-constexpr std::uint32_t kBootLimitMs = 600000;
+constexpr std::uint32_t kBootLimitMs = 1200000;
 
 const Drive* ReadyDrive(char letter) {
   const Drive* drive = FindDrive(letter);
@@ -63,9 +63,16 @@ std::string KeyOf(std::string_view text) {
   return key;
 }
 
-bool IsUtf8Locale(std::string locale) {
-  for (char& c : locale) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return locale.find("utf-8") != std::string::npos || locale.find("utf8") != std::string::npos;
+// ASCII lower case: Wine's names and locale names are ASCII.
+std::string Folded(std::string_view name) {
+  std::string folded(name);
+  for (char& c : folded) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return folded;
+}
+
+bool IsUtf8Locale(const std::string& locale) {
+  const std::string folded = Folded(locale);
+  return folded.find("utf-8") != std::string::npos || folded.find("utf8") != std::string::npos;
 }
 
 // dllOverrides: the WINEDLLOVERRIDES to set; null keeps the caller's, or
@@ -124,25 +131,32 @@ class PrefixMaking {
     lockFd_ = -1;
     return true;
   }
+  // Says why (the start itself is only refused), and leaves no half prefix.
+  bool Fail(const std::string& why) {
+    Say("Wine's prefix " + prefix_ + " could not be made: " + why);
+    std::error_code ignored;
+    std::filesystem::remove_all(fresh_, ignored);
+    return Finish(kAccessDenied);
+  }
 
   // Takes the lock, then begins wineboot in the fresh directory unless
   // another program has made the prefix meanwhile.
   bool Lock() {
     if (lockFd_ < 0) lockFd_ = Host().open((prefix_ + ".lock").c_str(), O_RDWR | O_CREAT, 0600);
-    if (lockFd_ < 0) return Finish(kAccessDenied);
+    if (lockFd_ < 0) return Fail("its lock " + prefix_ + ".lock cannot be opened");
     struct flock lock {};
     lock.l_type = F_WRLCK;
     lock.l_whence = SEEK_SET;
     if (Host().fcntl_lock(lockFd_, F_OFD_SETLK, &lock) != 0)
-      return errno == EAGAIN || errno == EACCES ? false : Finish(kAccessDenied);
+      return errno == EAGAIN || errno == EACCES ? false : Fail("its lock cannot be taken");
     if (IsDirectory(prefix_)) return Finish(kOk);
     std::error_code ignored;
     std::filesystem::remove_all(fresh_, ignored);  // what a killed making left
-    if (Host().mkdir(fresh_.c_str(), 0700) != 0 || !WriteMap() ||
-        StartHostChild(tools_.loader, {"wineboot", "--init"},
+    if (Host().mkdir(fresh_.c_str(), 0700) != 0 || !WriteMap()) return Fail(fresh_ + " cannot be written");
+    if (StartHostChild(tools_.loader, {"wineboot", "--init"},
                        {.workDir = {}, .environment = WineChanges(fresh_, kBootDllOverrides), .quiet = true},
                        boot_) != kOk)
-      return Finish(kAccessDenied);
+      return Fail(tools_.loader + " cannot be started");
     bootStart_ = GetClock().TickMs();
     step_ = Step::kBoot;
     return false;
@@ -177,11 +191,7 @@ class PrefixMaking {
     if (bootStatus_ == 0 && IsDirectory(fresh_ + "/drive_c/windows/system32") &&
         Host().rename(fresh_.c_str(), prefix_.c_str()) == 0)
       return Finish(kOk);
-    Say("Wine could not make its prefix " + prefix_ + " (wineboot ended with status " + std::to_string(bootStatus_) +
-        ")");
-    std::error_code ignored;
-    std::filesystem::remove_all(fresh_, ignored);
-    return Finish(kAccessDenied);
+    return Fail("wineboot ended with status " + std::to_string(bootStatus_));
   }
 
   const WineTools tools_;
@@ -243,12 +253,6 @@ void FollowDriveMap(const std::string& prefix) {
       RemoveLink(link);
     }
   }
-}
-
-std::string Folded(std::string_view name) {
-  std::string folded(name);
-  for (char& c : folded) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return folded;
 }
 
 // The names, in any case, of the entries of a host directory that lead
