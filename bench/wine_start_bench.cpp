@@ -56,9 +56,9 @@ struct Bench {
   // Wine's own start of the module, in the prefix as StartDeck left it.
   double StartWithWine(const std::string& prefix) {
     const Clock::time_point begin = Clock::now();
-    plat::SpawnHostProgram(wine.loader, {tree.Host("QEL3/QEL32.EXE")},
-                           {.workDir = tree.Host("QEL3"), .environment = plat::WineEnvironment(prefix), .quiet = true},
-                           false, nullptr);
+    const plat::SpawnOptions options{
+        .workDir = tree.Host("QEL3"), .environment = plat::WineEnvironment(prefix), .quiet = true};
+    plat::SpawnHostProgram(wine.loader, {tree.Host("QEL3/QEL32.EXE")}, options, false, nullptr);
     return Recorded(begin);
   }
 
@@ -78,6 +78,7 @@ struct Bench {
   // wine cmd /c exit in a prefix, waited for.
   double WineCmd(const std::string& prefix) const {
     std::vector<std::string> environment = plat::WineEnvironment(prefix);
+    // As the layer makes a prefix: Wine offers to download no Mono or Gecko.
     environment.emplace_back("WINEDLLOVERRIDES=mscoree,mshtml=;winemenubuilder.exe=d");
     const Clock::time_point begin = Clock::now();
     int status = 0;

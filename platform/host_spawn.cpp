@@ -61,17 +61,23 @@ int Reap(pid_t pid, int& status) {
 
 int ExitCodeOf(int status) { return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status); }
 
+std::string_view NameOf(std::string_view entry) { return entry.substr(0, entry.find('=')); }
+
+bool Named(const std::vector<std::string>& entries, std::string_view name) {
+  for (const std::string& entry : entries)
+    if (NameOf(entry) == name) return true;
+  return false;
+}
+
 // The caller's environment with the entries of changes put in place of those
-// of the same name, or added.
+// of the same name, or added; of two changes of one name the later counts.
 std::vector<std::string> ChangedEnvironment(const std::vector<std::string>& changes) {
-  std::vector<std::string> entries(changes);
-  for (char** entry = environ; entry != nullptr && *entry != nullptr; ++entry) {
-    const std::string_view current(*entry);
-    const std::string_view name = current.substr(0, current.find('='));
-    bool replaced = false;
-    for (const std::string& change : changes) replaced = replaced || change.starts_with(std::string(name) + "=");
-    if (!replaced) entries.emplace_back(current);
-  }
+  std::vector<std::string> entries;
+  for (auto change = changes.rbegin(); change != changes.rend(); ++change)
+    if (!Named(entries, NameOf(*change))) entries.push_back(*change);
+  const std::vector<std::string> changed(entries);
+  for (char** entry = environ; entry != nullptr && *entry != nullptr; ++entry)
+    if (!Named(changed, NameOf(*entry))) entries.emplace_back(*entry);
   return entries;
 }
 

@@ -50,7 +50,8 @@ const Drive* ReadyDrive(char letter) {
 std::string MapForWine() {
   std::string text;
   for (char letter = 'A'; letter <= 'Z'; ++letter)
-    if (const Drive* drive = ReadyDrive(letter)) text.append(1, letter).append("=").append(drive->hostRoot).append("\n");
+    if (const Drive* drive = ReadyDrive(letter))
+      text.append(1, letter).append("=").append(drive->hostRoot).append("\n");
   return text;
 }
 
@@ -83,7 +84,8 @@ std::vector<std::string> WineChanges(const std::string& prefix, const char* dllO
     changes.emplace_back(NonEmptyEnv("LC_ALL") != nullptr ? "LC_ALL=C.UTF-8" : "LC_CTYPE=C.UTF-8");
   if (NonEmptyEnv("WINEDEBUG") == nullptr) changes.emplace_back("WINEDEBUG=-all");
   if (dllOverrides != nullptr || NonEmptyEnv("WINEDLLOVERRIDES") == nullptr)
-    changes.emplace_back(std::string("WINEDLLOVERRIDES=") + (dllOverrides != nullptr ? dllOverrides : kQuietDllOverrides));
+    changes.emplace_back(std::string("WINEDLLOVERRIDES=") +
+                         (dllOverrides != nullptr ? dllOverrides : kQuietDllOverrides));
   return changes;
 }
 

@@ -233,7 +233,8 @@ TEST_F(WineStart, ThePrefixsDriveLettersAreTheMapsAndComeBackWhenChanged) {
   MapDrives("C=" + tree.root() + ";Z=" + tree.Host("d d"));
   ASSERT_EQ(plat::CreateProcess(plat::Dos(), "", "PROG", ""), 0);
   ASSERT_EQ(sandbox.Prefixes().size(), 2u);
-  const std::string other = sandbox.Prefixes().front() == prefix ? sandbox.Prefixes().back() : sandbox.Prefixes().front();
+  const Words prefixes = sandbox.Prefixes();
+  const std::string other = prefixes.front() == prefix ? prefixes.back() : prefixes.front();
   EXPECT_EQ(Letters(other), (Words{"c:", "z:"}));
   EXPECT_EQ(Letter(other, 'z'), tree.Host("d d"));
   EXPECT_EQ(Boots(), 2u);
