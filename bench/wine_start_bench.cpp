@@ -83,7 +83,7 @@ struct Bench {
     const Clock::time_point begin = Clock::now();
     int status = 0;
     const int started = plat::SpawnHostProgram(wine.loader, {"cmd", "/c", "exit"},
-                                               {.workDir = {}, .environment = environment, .quiet = true}, true, &status);
+                                               {.environment = environment, .quiet = true}, true, &status);
     const double seconds = Seconds(Clock::now() - begin);
     if (started != 0 || status != 0) std::fprintf(stderr, "wine cmd /c exit: start %d, status %d\n", started, status);
     return seconds;
@@ -92,7 +92,7 @@ struct Bench {
   void Server(const std::string& prefix, const char* option) const {
     int status = 0;
     plat::SpawnHostProgram(wine.server, {option},
-                           {.workDir = {}, .environment = {"WINEPREFIX=" + prefix}, .quiet = true}, true, &status);
+                           {.environment = {"WINEPREFIX=" + prefix}, .quiet = true}, true, &status);
   }
 };
 

@@ -32,14 +32,14 @@ int LaunchProgram(const std::string& hostProgram, std::vector<std::string> hostA
   if (!IsBatchName(hostProgram)) {
     if (IsWindowsExecutable(hostProgram))
       return LaunchThroughWine(hostProgram, hostArguments, hostWorkDir, wait, exitCode);
-    return SpawnHostProgram(hostProgram, hostArguments, {.workDir = hostWorkDir, .environment = {}, .quiet = false}, wait, exitCode);
+    return SpawnHostProgram(hostProgram, hostArguments, {.workDir = hostWorkDir}, wait, exitCode);
   }
   ShortString batchFile;
   if (!HostToDosPath(CodePage::kOem850, hostProgram, batchFile)) return kAccessDenied;
   std::string interpreter;
   if (ResolveProgram(Dos(), CommandInterpreter(), ShortString(), interpreter) != kOk) return kFileNotFound;
   hostArguments.insert(hostArguments.begin(), {"/C", ToUtf8(CodePage::kOem850, batchFile)});
-  return SpawnHostProgram(interpreter, hostArguments, {.workDir = hostWorkDir, .environment = {}, .quiet = false}, wait, exitCode);
+  return SpawnHostProgram(interpreter, hostArguments, {.workDir = hostWorkDir}, wait, exitCode);
 }
 
 int StartResult(int code) {

@@ -55,10 +55,10 @@ int ResolveProgram(const FileServices& fs, std::string_view word, const ShortStr
 
 // How a host program is started.
 struct SpawnOptions {
-  std::string workDir;                   // host directory; empty: the caller's
+  std::string workDir = {};              // host directory; empty: the caller's
   // "NAME=value" entries in place of the caller's of that name, or added; of
   // two of one name the later counts.
-  std::vector<std::string> environment;
+  std::vector<std::string> environment = {};
   bool quiet = false;                    // standard input, output and error on /dev/null
 };
 

@@ -156,7 +156,7 @@ class PrefixMaking {
     std::filesystem::remove_all(fresh_, ignored);  // what a killed making left
     if (Host().mkdir(fresh_.c_str(), 0700) != 0 || !WriteMap()) return Fail(fresh_ + " cannot be written");
     if (StartHostChild(tools_.loader, {"wineboot", "--init"},
-                       {.workDir = {}, .environment = WineChanges(fresh_, kBootDllOverrides), .quiet = true},
+                       {.environment = WineChanges(fresh_, kBootDllOverrides), .quiet = true},
                        boot_) != kOk)
       return Fail(tools_.loader + " cannot be started");
     bootStart_ = GetClock().TickMs();
@@ -178,7 +178,7 @@ class PrefixMaking {
   bool Booted() {
     bootEnded_ = HostChildEnded(boot_, bootStatus_);
     if (!bootEnded_ && GetClock().TickMs() - bootStart_ < kBootLimitMs) return false;
-    if (StartHostChild(tools_.server, {"-k"}, {.workDir = {}, .environment = {"WINEPREFIX=" + fresh_}, .quiet = true},
+    if (StartHostChild(tools_.server, {"-k"}, {.environment = {"WINEPREFIX=" + fresh_}, .quiet = true},
                        killer_) != kOk)
       killer_ = -1;
     step_ = Step::kEnd;

@@ -41,7 +41,7 @@ int LaunchThroughWine(const std::string& hostProgram, const std::vector<std::str
   std::vector<std::string> arguments{hostProgram};
   arguments.insert(arguments.end(), hostArguments.begin(), hostArguments.end());
   return SpawnHostProgram(wine.loader, arguments,
-                          {.workDir = hostWorkDir, .environment = WineEnvironment(prefix), .quiet = false}, wait,
+                          {.workDir = hostWorkDir, .environment = WineEnvironment(prefix)}, wait,
                           exitCode);
 }
 

@@ -57,7 +57,7 @@ void WineSandbox::EndServers() const {
   for (const std::string& prefix : Prefixes()) {
     int status = 0;
     plat::SpawnHostProgram(wine.server, {"-k"},
-                           {.workDir = {}, .environment = {"WINEPREFIX=" + prefix}, .quiet = true}, true, &status);
+                           {.environment = {"WINEPREFIX=" + prefix}, .quiet = true}, true, &status);
   }
 }
 
