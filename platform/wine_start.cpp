@@ -40,9 +40,8 @@ int LaunchThroughWine(const std::string& hostProgram, const std::vector<std::str
   if (int e = PrepareWinePrefix(wine, prefix)) return e;
   std::vector<std::string> arguments{hostProgram};
   arguments.insert(arguments.end(), hostArguments.begin(), hostArguments.end());
-  return SpawnHostProgram(wine.loader, arguments,
-                          {.workDir = hostWorkDir, .environment = WineEnvironment(prefix)}, wait,
-                          exitCode);
+  return SpawnHostProgram(wine.loader, arguments, {.workDir = hostWorkDir, .environment = WineEnvironment(prefix)},
+                          wait, exitCode);
 }
 
 }  // namespace plat
