@@ -11,6 +11,7 @@
 #include <optional>
 #include <string_view>
 
+#include "platform/environment.h"
 #include "platform/host_calls.h"
 
 namespace plat {
@@ -44,15 +45,6 @@ std::string AbsoluteHostDir(const std::string& dir) {
   return s;
 }
 
-// Creates a directory and its missing parents; what cannot be created shows
-// when the drive is used.
-void MakeHostDirectories(const std::string& dir) {
-  for (std::size_t slash = dir.find('/', 1); ; slash = dir.find('/', slash + 1)) {
-    Host().mkdir(dir.substr(0, slash).c_str(), 0777);
-    if (slash == std::string::npos) return;
-  }
-}
-
 // Splits "HOSTDIR[:FLAGS]": the part after the last ":" counts as flags only
 // when every word of it is a known flag, so host directories may hold ":".
 bool ParseFlags(std::string_view text, Drive& drive) {
@@ -84,19 +76,7 @@ bool ParseEntry(std::string_view entry, Drive& drive) {
   return true;
 }
 
-std::string DefaultDriveC() {
-  std::string base;
-  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg != nullptr && *xdg == '/') {
-    base = xdg;
-  } else if (const char* home = std::getenv("HOME"); home != nullptr && *home != 0) {
-    base = std::string(home) + "/.local/share";
-  } else {
-    base = "/tmp";
-  }
-  const std::string dir = base + "/qel/C";
-  MakeHostDirectories(dir);
-  return AbsoluteHostDir(dir);
-}
+std::string DefaultDriveC() { return AbsoluteHostDir(UserDataDirectory("qel/C")); }
 
 DriveTable Load() {
   DriveTable table;

@@ -38,7 +38,7 @@ const HostCalls kReal = {
     HostGetxattr, HostSetxattr, HostRemovexattr, ::opendir, ::readdir, ::closedir, HostStatvfs, ::fsync,
     ::pipe2, ::fork, ::execve, ::waitpid, ::chdir, HostGetcwd, HostRealpath, ::close_range, ::access, ::readlink,
     ::fchown, HostUmask, HostStatfs, ::inotify_init1, HostInotifyAddWatch, ::inotify_rm_watch,
-    ::read,
+    ::symlink, ::dup2, ::read,
 };
 
 }  // namespace

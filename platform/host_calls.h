@@ -61,6 +61,8 @@ struct HostCalls {
   int (*inotify_init1)(int flags);                                // events that keep the name cache current
   int (*inotify_add_watch)(int fd, const char* path, std::uint32_t mask);
   int (*inotify_rm_watch)(int fd, int watch);
+  int (*symlink)(const char* target, const char* path);           // the drive letters of a Wine prefix
+  int (*dup2)(int fd, int to);                                    // a child's standard handles on /dev/null
   // The cache's queue of events; apart from read, so that a fault injected
   // into the reads of files does not land on it.
   ssize_t (*inotify_read)(int fd, void* buf, std::size_t n);

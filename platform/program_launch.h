@@ -2,12 +2,15 @@
 // shell_execute.cpp and the command interpreter.
 #pragma once
 
+#include <sys/types.h>
+
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/codepage.h"
 #include "platform/file_services.h"
+#include "platform/process.h"
 #include "platform/short_string.h"
 
 namespace plat {
@@ -24,9 +27,24 @@ int ResolveWorkDir(const FileServices& fs, const ShortString& workDir, std::stri
 std::vector<std::string> HostArguments(CodePage page, const std::vector<std::string>& words, std::size_t skip);
 
 // Starts a program found by ResolveProgram; a .BAT file is run by the
-// command interpreter. Results as SpawnHostProgram.
+// command interpreter, a Windows program by Wine. Results as SpawnHostProgram.
 int LaunchProgram(const std::string& hostProgram, std::vector<std::string> hostArguments,
                   const std::string& hostWorkDir, bool wait, int* exitCode);
+
+// True when the host file begins with "MZ", the mark of a Windows (or DOS)
+// executable, which the host cannot run by itself.
+bool IsWindowsExecutable(const std::string& hostPath);
+// Starts a Windows program through Wine in the Wine prefix of the drive map;
+// results as SpawnHostProgram, 2 when there is no Wine.
+int LaunchThroughWine(const std::string& hostProgram, const std::vector<std::string>& hostArguments,
+                      const std::string& hostWorkDir, bool wait, int* exitCode);
+
+// A direct child of the caller, for a caller that waits for it through the
+// message pump and reaps it with HostChildEnded. Returns 0 or a DOS code.
+int StartHostChild(const std::string& hostProgram, const std::vector<std::string>& hostArguments,
+                   const SpawnOptions& options, pid_t& child);
+// True once the child has ended (and is reaped), with its exit status.
+bool HostChildEnded(pid_t child, int& exitCode);
 
 // A DOS code as the Windows start functions report it: 33 for success, and
 // 2, 3 or 5 for a failure (every failure they have no number for is 5).

@@ -30,7 +30,8 @@ int ShellExecute(const FileServices& fs, const ShortString& file, std::string_vi
     return StartResult(LaunchProgram(hostFile, arguments, hostWorkDir, false, nullptr));
   }
   std::string opener;
-  if (!FindOnHostPath("xdg-open", opener) || SpawnHostProgram(opener, {hostFile}, hostWorkDir, false, nullptr) != kOk)
+  if (!FindOnHostPath("xdg-open", opener) ||
+      SpawnHostProgram(opener, {hostFile}, {.workDir = hostWorkDir}, false, nullptr) != kOk)
     return SE_ERR_NOASSOC;
   return StartResult(kOk);
 }

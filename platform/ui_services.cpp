@@ -37,7 +37,7 @@ bool RunHelpViewer(const std::string& hostHelpFile, int context) {
   if (viewer.find('/') == std::string::npos && !FindOnHostPath(words.front(), viewer)) return false;
   words.erase(words.begin());
   words.push_back(HelpTopicPage(hostHelpFile, context));
-  return SpawnHostProgram(viewer, words, std::string(), false, nullptr) == kOk;
+  return SpawnHostProgram(viewer, words, {}, false, nullptr) == kOk;
 }
 
 namespace {

@@ -145,7 +145,7 @@ TEST(Distribution, AGateHoldingTheIndexFileForTenSecondsStopsTheRun) {
   tree.Write("GATES/SMTP/M0000001.IDX", testing_support::Records16({7}));
   auto gate = Hold(tree, "C:\\QEL3\\GATES\\SMTP\\M0000001.IDX", 0x20);
   // A clock ten times as fast: the ten seconds pass in one.
-  const auto run = tree.Run(Build::kDos, {"M0000001"}, {"/usr/bin/faketime", "-f", "+0 x10"});
+  const auto run = tree.Run(Build::kDos, {"M0000001"}, sorter_testing::FastClock(10));
   EXPECT_EQ(run.status, 0) << run.output;
   EXPECT_EQ(tree.Index("GATES/SMTP/M0000001.IDX"), Records{7});
   EXPECT_EQ(tree.Index("GATES/LOCAL/M0000001.IDX"), Records{1});  // entries written so far stay
