@@ -147,8 +147,10 @@ long WaitForEnd(pid_t pid, const char* label, double* cpuSeconds) {
 
 std::string DrivesOf(const Store& store, const char* policy) { return "C=" + store.root + policy; }
 
-std::vector<std::string> FloorWords(const Store& store) {
-  return {SORTER_FLOOR, store.install(), std::to_string(kGates)};
+std::vector<std::string> FloorWords(const Store& store, int share, int count) {
+  std::vector<std::string> words = {SORTER_FLOOR, store.install(), std::to_string(kGates)};
+  if (count > 1) words.insert(words.end(), {std::to_string(share), std::to_string(count)});
+  return words;
 }
 
 double Seconds(std::chrono::steady_clock::time_point since) {

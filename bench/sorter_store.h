@@ -62,8 +62,10 @@ long WaitForEnd(pid_t pid, const char* label, double* cpuSeconds = nullptr);
 
 // The drive map of a store for a sorter; policy is "" (mixed) or ":upper".
 std::string DrivesOf(const Store& store, const char* policy = "");
-// The floor's words: the program and its parameters, for a store.
-std::vector<std::string> FloorWords(const Store& store);
+// The floor's words: the program and its parameters, for a store; for the
+// share-th of count floors that divide the store's messages among them when
+// count is more than 1.
+std::vector<std::string> FloorWords(const Store& store, int share = 0, int count = 1);
 
 double Seconds(std::chrono::steady_clock::time_point since);
 
