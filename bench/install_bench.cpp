@@ -9,9 +9,11 @@
 // large files: against `cp -r --preserve=timestamps` of the same two
 // media, the plain medium's copy subtracted in the same way. Each round
 // runs the two installations one after the other, and the two copies, and
-// the figure of the large files is the best round's difference: the plain
-// installation alone (two seconds of it setup's wait) varies by more from
-// one round to the next than the copy of the large files takes.
+// the figure of the large files is the median of the rounds' differences:
+// the plain installation alone (two seconds of it setup's wait) varies by
+// more from one round to the next than the copy of the large files takes,
+// so the best of each series, or the best difference, would show that
+// variation rather than the copy.
 //
 // Setup's copy of INSTL32.EXE (CopyFileKeepDate, 7 MB, as the installer of a
 // build with its debugging information is), in this process, against
@@ -99,6 +101,12 @@ struct Best {
   void Take(double s) { seconds = std::min(seconds, s); }
 };
 
+double Median(std::vector<double> figures) {
+  std::sort(figures.begin(), figures.end());
+  const std::size_t middle = figures.size() / 2;
+  return figures.size() % 2 == 1 ? figures[middle] : (figures[middle - 1] + figures[middle]) / 2;
+}
+
 class Scratch {
  public:
   Scratch() {
@@ -151,7 +159,8 @@ int main(int argc, char** argv) {
   std::printf("%s from %s, and with %d files of %.0f MB added, best of %d rounds\n", setup.c_str(),
               builtMedium.c_str(), kLargeFiles, kLargeFileBytes / 1e6, rounds);
 
-  Best installPlain, installLarge, cpPlain, cpLarge, installation, cp;
+  Best installPlain, installLarge, cpPlain, cpLarge;
+  std::vector<double> installations, copies;  // the large files' part of each round
   for (int round = 0; round < rounds; ++round) {
     // The one and the other first in turns.
     const bool installFirst = round % 2 == 0;
@@ -169,8 +178,8 @@ int main(int argc, char** argv) {
     installLarge.Take(figures[1]);
     cpPlain.Take(figures[2]);
     cpLarge.Take(figures[3]);
-    installation.Take(figures[1] - figures[0]);
-    cp.Take(figures[3] - figures[2]);
+    installations.push_back(figures[1] - figures[0]);
+    copies.push_back(figures[3] - figures[2]);
     std::printf("  round %d: installation %.3f s, with the large files %.3f s; cp %.3f s and %.3f s; "
                 "the large files %.3f s against %.3f s\n",
                 round + 1, figures[0], figures[1], figures[2], figures[3], figures[1] - figures[0],
@@ -197,12 +206,13 @@ int main(int argc, char** argv) {
     }
   }
 
-  std::printf("installation %.3f s, with the large files %.3f s: the large files %.3f s\n", installPlain.seconds,
-              installLarge.seconds, installation.seconds);
-  std::printf("cp -r --preserve=timestamps %.3f s and %.3f s: the large files %.3f s\n", cpPlain.seconds,
-              cpLarge.seconds, cp.seconds);
+  const double installation = Median(installations), cp = Median(copies);
+  std::printf("installation %.3f s, with the large files %.3f s (best of each); the large files %.3f s (median)\n",
+              installPlain.seconds, installLarge.seconds, installation);
+  std::printf("cp -r --preserve=timestamps %.3f s and %.3f s (best of each); the large files %.3f s (median)\n",
+              cpPlain.seconds, cpLarge.seconds, cp);
   std::printf("setup's copy of INSTL32.EXE (%.0f MB) %.4f s, cp %.4f s: ratio %.2f\n", kInstallerBytes / 1e6,
               keepDate.seconds, cpOne.seconds, keepDate.seconds / cpOne.seconds);
   std::printf("installation's copy of %.0f MB of large files against cp's: ratio %.2f\n",
-              kLargeFiles * kLargeFileBytes / 1e6, installation.seconds / cp.seconds);
+              kLargeFiles * kLargeFileBytes / 1e6, installation / cp);
 }
