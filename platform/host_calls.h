@@ -23,6 +23,9 @@ struct HostCalls {
   int (*close)(int fd);                                           // close a descriptor
   ssize_t (*read)(int fd, void* buf, std::size_t n);              // read at the file position
   ssize_t (*write)(int fd, const void* buf, std::size_t n);       // write at the file position
+  // Moves bytes from one open file to another inside the kernel, at and past
+  // both file positions (offsets null) or at the offsets given.
+  ssize_t (*copy_file_range)(int in, off_t* inOffset, int out, off_t* outOffset, std::size_t n, unsigned flags);
   off_t (*lseek)(int fd, off_t offset, int whence);               // move the file position
   int (*ftruncate)(int fd, off_t length);                         // cut a file at a length
   int (*fstat)(int fd, struct stat* st);                          // status of an open file

@@ -8,23 +8,20 @@
 
 #include <gtest/gtest.h>
 
-#include <cerrno>
 #include <chrono>
 #include <functional>
 #include <memory>
-#include <thread>
 
 #include "installer/feature_texts.h"
 #include "installer/inpdlg2.h"
 #include "installer/main.h"
 #include "installer/setupvar.h"
 #include "installer/step.h"
-#include "platform/host_calls.h"
 #include "platform/message_pump.h"
-#include "platform/sequential_copy.h"
 #include "platform/qt/qt_application.h"
 #include "platform/qt/qt_forms.h"
 #include "tests/installer/installer_fixture.h"
+#include "tests/support/disk_fault.h"
 #include "tests/support/screenshot.h"
 
 using installer_test::BoxTexts;
@@ -101,18 +98,6 @@ class Forms : public InstallerTest {
   User user;
   std::unique_ptr<TInstallation> main;
 };
-
-// Host reads of a whole buffer of the copy: the second fails, the others
-// take a moment, as from a slow medium.
-int g_copyReads = 0;
-bool g_failSecond = false;
-ssize_t SlowMediumRead(int fd, void* buffer, std::size_t n) {
-  if (n == plat::SequentialCopy::kDefaultHostBlock) {
-    if (++g_copyReads == 2 && g_failSecond) return errno = EIO, -1;
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
-  return plat::RealHost().read(fd, buffer, n);
-}
 
 }  // namespace
 
@@ -272,9 +257,7 @@ TEST_F(Forms, ACancelInTheCopyWindowEndsTheRunWithoutAWord) {
   PutDiskDirectories();
   PutOnMedium("DISK1/BIG.DAT", std::string(8 << 20, 'b'));
   StartFrom("D:\\DISK1");
-  g_copyReads = 0;
-  g_failSecond = false;
-  plat::ScopedHostCall slow(&plat::HostCalls::read, &SlowMediumRead);
+  const testing_support::ScopedSlowMedium slow(std::chrono::milliseconds(2));
   FinishTheWizard();
   // Part-way through BIG.DAT, both gauges part-way.
   user.When([this] {
@@ -320,9 +303,8 @@ TEST_F(Forms, AFaultEndsTheRunAndTheWindowsStayUntilTheUserClosesThem) {
   for (int n = 2; n <= 7; ++n) PutOnMedium("ALL/DISK." + std::to_string(n), "label");
   PutOnMedium("ALL/BIG.DAT", std::string(3 << 20, 'b'));
   StartFrom("D:\\ALL");
-  g_copyReads = 0;
-  g_failSecond = true;
-  plat::ScopedHostCall fault(&plat::HostCalls::read, &SlowMediumRead);
+  // The second host block of BIG.DAT breaks.
+  const testing_support::ScopedSlowMedium breaking(std::chrono::milliseconds(2), 2);
   FinishTheWizard();
   user.When([this] { return !boxes.boxes.empty(); },
             [this] {
