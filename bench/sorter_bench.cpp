@@ -14,8 +14,6 @@
 //
 // QELSORT and QELWSORT name other builds to measure (earlier ones, say)
 // beside the same floor.
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -24,17 +22,16 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include "bench/sorter_store.h"
+
 namespace fs = std::filesystem;
+using sorter_bench::Store;
 
 namespace {
 
-constexpr int kGates = 10;
-constexpr int kRecipients = 3;
 // A run of 1 000 messages takes a fraction of a second, in which the file
 // system's own pauses (ext4 looking for free inodes, its journal) weigh
 // most: it gets this many times the rounds of the longer run.
@@ -46,98 +43,11 @@ struct Build {
 };
 Build g_builds[] = {{"qelsort", QELSORT}, {"qelwsort", QELWSORT}};
 
-struct Store {
-  std::string root;  // host directory that is C:
-  std::string install() const { return root + "/QEL3"; }
-};
-
-void WriteFile(const std::string& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
-std::string Crlf(const std::vector<std::string>& lines) {
-  std::string text;
-  for (const std::string& l : lines) text += l + "\r\n";
-  return text;
-}
-
-Store MakeTree() {
-  std::string tmpl = (fs::temp_directory_path() / "qelbench.XXXXXX").string();
-  if (::mkdtemp(tmpl.data()) == nullptr) std::exit(1);
-  Store s{tmpl};
-  fs::create_directories(s.install() + "/GATES/FILES");
-  std::string identity;
-  for (int c = 0; c < 256; ++c) identity.push_back(static_cast<char>(c));
-  WriteFile(s.install() + "/UNIX.ICV", identity);
-  WriteFile(s.install() + "/UNIX.OCV", identity);
-  std::vector<std::string> ini = {"[GENERAL]", "QELADMIN=POSTMASTER@G0.EXAMPLE", ""};
-  for (int g = 0; g < kGates; ++g) {
-    ini.insert(ini.end(), {"[GATE" + std::to_string(g) + "]", "DIR=GATES\\G" + std::to_string(g),
-                           "GATENAME=G" + std::to_string(g) + ".EXAMPLE", "PROGRAM=GATE" + std::to_string(g) + ".EXE",
-                           ""});
-    fs::create_directories(s.install() + "/GATES/G" + std::to_string(g));
-  }
-  WriteFile(s.install() + "/QEL3.INI", Crlf(ini));
-  return s;
-}
-
-// The same waiting messages in each store, made one message for all stores
-// in turn: the stores' files then lie side by side on the disk, so that what
-// the file system does with a region of it (ext4 passes over the inodes of
-// files deleted there in the last minutes when it makes a file) weighs on
-// each store alike.
-void FillStores(const std::vector<Store>& stores, int messages) {
-  std::mt19937 random(42);
-  char base[16];
-  for (int m = 0; m < messages; ++m) {
-    std::snprintf(base, sizeof base, "M%07d.", m);
-    std::vector<std::string> lines = {"101 SENDER@G1.EXAMPLE"};
-    for (int r = 0; r < kRecipients; ++r)
-      lines.push_back("201 USER" + std::to_string(r) + "@G" + std::to_string(random() % kGates) + ".EXAMPLE");
-    lines.insert(lines.end(), {"301 BENCH", "900 ONE LINE OF TEXT", "900 AND ANOTHER"});
-    for (const Store& s : stores) {
-      const std::string stem = s.install() + "/GATES/FILES/" + base;
-      WriteFile(stem + "MSG", Crlf(lines));
-      WriteFile(stem + "STA", std::string("\0\0\3\0", 4));
-    }
-  }
-}
-
-double Seconds(std::chrono::steady_clock::time_point since) {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
-}
-
-double CpuSeconds(const struct rusage& usage) {
-  auto seconds = [](const struct timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; };
-  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
-}
-
-// Runs a program in the installation directory, unattended, to its end;
-// returns its peak resident memory in KB, and the processor time it took in
-// cpuSeconds.
+// Runs a program to its end; returns its peak resident memory in KB, and
+// the processor time it took in cpuSeconds.
 long RunToEnd(const char* label, const std::vector<std::string>& words, const Store& s, const std::string& drives,
               double* cpuSeconds = nullptr) {
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    ::setenv("QEL_DRIVES", drives.c_str(), 1);
-    ::setenv("QEL_UNATTENDED", "1", 1);
-    if (::chdir(s.install().c_str()) != 0) ::_exit(126);
-    std::vector<char*> argv;
-    for (const std::string& word : words) argv.push_back(const_cast<char*>(word.c_str()));
-    argv.push_back(nullptr);
-    ::execv(argv[0], argv.data());
-    ::_exit(127);
-  }
-  int status = 0;
-  struct rusage usage {};
-  ::wait4(pid, &status, 0, &usage);
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-    std::fprintf(stderr, "%s failed with status %d\n", label, status);
-    std::exit(1);
-  }
-  if (cpuSeconds != nullptr) *cpuSeconds = CpuSeconds(usage);
-  return usage.ru_maxrss;
+  return sorter_bench::WaitForEnd(sorter_bench::Start(words, s, drives), label, cpuSeconds);
 }
 
 long RunSorter(const Build& build, const Store& s, const std::string& drives, double* cpuSeconds = nullptr) {
@@ -146,16 +56,7 @@ long RunSorter(const Build& build, const Store& s, const std::string& drives, do
 
 // The pass with plain host calls, as a program of its own.
 void RunFloor(const Store& s, double* cpuSeconds) {
-  RunToEnd("sorter_floor", {SORTER_FLOOR, s.install(), std::to_string(kGates)}, s, "C=" + s.root, cpuSeconds);
-}
-
-// The deleted files' inodes stay in ext4's way for a minute once their
-// blocks are written back: a run that follows a large deletion at once pays
-// for it, the more the shorter it is.
-void RemoveStores(const std::vector<Store>& stores) {
-  for (const Store& s : stores) fs::remove_all(s.root);
-  ::sync();
-  std::this_thread::sleep_for(std::chrono::seconds(61));
+  RunToEnd("sorter_floor", sorter_bench::FloorWords(s), s, sorter_bench::DrivesOf(s), cpuSeconds);
 }
 
 struct Timing {
@@ -170,19 +71,19 @@ struct Timing {
 // slow down whatever runs next.
 void Round(const Build& build, int messages, const char* policy, int round, std::vector<Store>& stores,
            Timing& best) {
-  const Store sorted = MakeTree(), bare = MakeTree();
-  FillStores({sorted, bare}, messages);
+  const Store sorted = sorter_bench::MakeTree(), bare = sorter_bench::MakeTree();
+  sorter_bench::FillStores({sorted, bare}, messages);
   stores.insert(stores.end(), {sorted, bare});
   ::sync();  // neither run pays for writing back the other's store
   double sorter = 0, floor = 0, sorterCpu = 0, floorCpu = 0;
   for (int turn = 0; turn < 2; ++turn) {
     const auto start = std::chrono::steady_clock::now();
     if ((turn + round) % 2 == 0) {
-      RunSorter(build, sorted, "C=" + sorted.root + policy, &sorterCpu);
-      sorter = Seconds(start);
+      RunSorter(build, sorted, sorter_bench::DrivesOf(sorted, policy), &sorterCpu);
+      sorter = sorter_bench::Seconds(start);
     } else {
       RunFloor(bare, &floorCpu);
-      floor = Seconds(start);
+      floor = sorter_bench::Seconds(start);
     }
     ::sync();
   }
@@ -211,7 +112,7 @@ double ThroughputAtBothSizes(const Build& build, const char* policy, int rounds)
     for (int k = 0; k < kShortRunRounds; ++k) Round(build, 1000, policy, round * kShortRunRounds + k, stores, small);
     Round(build, 10000, policy, round, stores, large);
   }
-  RemoveStores(stores);
+  sorter_bench::RemoveStores(stores);
   PrintThroughput(build, 1000, policy, small);
   PrintThroughput(build, 10000, policy, large);
   std::printf("%-8s 10 000 messages took %.2f times as long as 1 000 (the floor %.2f)\n", build.label,
@@ -220,7 +121,7 @@ double ThroughputAtBothSizes(const Build& build, const char* policy, int rounds)
 }
 
 void MemoryByMessageSize(long megabytes) {
-  Store s = MakeTree();
+  const Store s = sorter_bench::MakeTree();
   // Half of it one header line far beyond 255 characters, half message text.
   const std::string stem = s.install() + "/GATES/FILES/M0000001.";
   {
@@ -232,19 +133,19 @@ void MemoryByMessageSize(long megabytes) {
     const std::string text = "900 " + std::string(1000, 'y') + "\r\n";
     for (long i = 0; i < megabytes * 1024 / 2; ++i) out << text;
   }
-  WriteFile(stem + "STA", std::string("\0\0\1\0", 4));
+  sorter_bench::WriteFile(stem + "STA", std::string("\0\0\1\0", 4));
   for (const Build& build : g_builds)
     std::printf("%-8s peak resident memory, one message of %4ld MB:        %6ld KB\n", build.label, megabytes,
-                RunSorter(build, s, "C=" + s.root));
+                RunSorter(build, s, sorter_bench::DrivesOf(s)));
   fs::remove_all(s.root);
 }
 
 void MemoryByMessageCount(int messages) {
   for (const Build& build : g_builds) {
-    const Store s = MakeTree();
-    FillStores({s}, messages);
+    const Store s = sorter_bench::MakeTree();
+    sorter_bench::FillStores({s}, messages);
     std::printf("%-8s peak resident memory, %6d waiting messages:   %6ld KB\n", build.label, messages,
-                RunSorter(build, s, "C=" + s.root));
+                RunSorter(build, s, sorter_bench::DrivesOf(s)));
     fs::remove_all(s.root);
   }
 }

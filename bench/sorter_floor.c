@@ -3,7 +3,12 @@
  * benchmark lays it out (GATES/FILES with M*.MSG and M*.STA, gate
  * directories GATES/G0 ... and QEL3.INI in the installation directory).
  *
- *   sorter_floor INSTALLATION GATES
+ *   sorter_floor INSTALLATION GATES [SHARE COUNT]
+ *
+ * With SHARE and COUNT it takes only the message files at the places SHARE,
+ * SHARE + COUNT, SHARE + 2 COUNT, ... of the listing (counted from 0): COUNT
+ * floors over one store divide its messages among them without a look at
+ * any other, as no sorter that must find its work can.
  *
  * For each message: the look for earlier index files in every gate
  * directory, the status file opened, locked and looked at again, the pass's
@@ -87,16 +92,18 @@ static void Pass(const char* root, int gates, const char* base) {
 }
 
 int main(int argc, char** argv) {
-  if (argc != 3) return 2;
+  if (argc != 3 && argc != 5) return 2;
   const char* root = argv[1];
   const int gates = atoi(argv[2]);
+  const long share = argc == 5 ? atol(argv[3]) : 0, count = argc == 5 ? atol(argv[4]) : 1;
+  long place = 0;
   char files[4096];
   snprintf(files, sizeof files, "%s/GATES/FILES", root);
   DIR* dir = opendir(files);
   if (dir == NULL) Fail();
   for (struct dirent* e; (e = readdir(dir)) != NULL;) {
     const size_t length = strlen(e->d_name);
-    if (length != 12 || strcmp(e->d_name + 8, ".MSG") != 0) continue;
+    if (length != 12 || strcmp(e->d_name + 8, ".MSG") != 0 || place++ % count != share) continue;
     char base[10];
     memcpy(base, e->d_name, 9);
     base[9] = '\0';

@@ -8,7 +8,7 @@
 #include "platform/dos_error.h"
 #include "platform/file_services.h"
 #include "platform/io_error.h"
-#include "platform/record_file.h"
+#include "platform/sequential_copy.h"
 
 namespace {
 
@@ -27,28 +27,23 @@ void MakeAttributesNormal(const ShortString& path) {
 bool CopyFileKeepDate(const ShortString& source, const ShortString& target) {
   MakeAttributesNormal(target);
   const std::int32_t stamp = GetFileDate(source);
-  // Untyped files of one-byte records: block counts are byte counts.
-  plat::RecordFile in(plat::Win32(), 1);
-  if (in.Reset(source, plat::OpenMode(plat::Access::kRead, plat::Sharing::kCompatibility)) != 0) return false;
-  plat::DosFile copy;
-  if (plat::Win32().CreateReplacement(target, plat::kCopyReplacementBase, copy) != 0) return false;
-  UnfinishedReplacement unfinished(copy);
+  // The installer's copy: the blocks move inside the host, under a name of
+  // the copy's own until it is complete.
+  plat::SequentialCopy copy;
+  if (copy.Open(plat::Win32(), source, target) != 0) return false;
   const std::string place = "Write(" + target.str() + ")";
-  char block[kCopyBlock];
-  for (;;) {
-    const std::size_t got = in.BlockRead(block, sizeof block);
-    if (got == 0) break;
+  std::size_t got = 0;
+  do {
     std::size_t put = 0;
-    plat::CheckIo(copy.Write(block, got, put), place);
+    plat::CheckIo(copy.Read(kCopyBlock, got), "Read(" + source.str() + ")");
+    plat::CheckIo(copy.Write(put), place);
     if (put < got) plat::ThrowIoError(plat::kWriteFault, place);  // the disk is full
-  }
-  in.Close();
+  } while (got == kCopyBlock);
   plat::CheckIo(copy.SetTime(static_cast<std::uint32_t>(stamp)), "SetFTime(" + target.str() + ")");
   // A target that another program keeps from being written stays; the copy goes.
-  if (plat::Win32().Replace(copy, target) != 0) return false;
-  unfinished.Done();
-  plat::CheckIo(copy.Close(), "Close(" + target.str() + ")");
-  return true;
+  const int e = copy.Close();
+  if (e == plat::kWriteFault) plat::ThrowIoError(e, "Close(" + target.str() + ")");
+  return e == plat::kOk;
 }
 
 void DeleteFiles(const ShortString& pattern) {

@@ -11,10 +11,14 @@
 // archive), so that it can be overwritten or deleted.
 void MakeAttributesNormal(const ShortString& path);
 
-// Copies source over target in blocks; the target keeps the source's time
-// stamp. An existing target loses its attributes first. The copy is made
-// under a temporary name beside the target and takes its place only when it
-// is complete, so an earlier target stays as it was until then. False when
+// Copies source over target in blocks, as the installer copies its files
+// (plat::SequentialCopy: the bytes move inside the host where it can); the
+// target keeps the source's time stamp. An existing target loses its
+// attributes first. The copy is made under a temporary name beside the
+// target and takes its place only when it is complete and dated, so an
+// earlier target stays as it was until then, also when the program is
+// killed (not forced to the disk first: a crash of the machine may lose the
+// copy, as it may any file of an installation). False when
 // the source cannot be opened or the copy cannot be made or put in place
 // (the target is then as it was); a read or write failure in the middle,
 // also a write that the full disk cuts short (101), raises the run-time

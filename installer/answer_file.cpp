@@ -17,8 +17,12 @@ namespace {
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 constexpr std::string_view kSections[] = {"Wizard", "RegInfo"};
 
+// The strings here are appended piece by piece: GCC 12 at -O3 takes a chain
+// of + on temporaries for an overlapping copy and warns.
 std::string AnswerKey(std::string_view section, std::string_view key) {
-  return "[" + Normalized(ShortString(section)).str() + "]" + Normalized(ShortString(key)).str();
+  std::string joined("[");
+  joined.append(Normalized(ShortString(section)).str()).append("]").append(Normalized(ShortString(key)).str());
+  return joined;
 }
 
 ShortString Trimmed(const ShortString& text) {
@@ -76,7 +80,8 @@ bool AnswerFile::Load(const ShortString& path) {
     const std::size_t equals = raw.find('=');
     std::string value(equals == std::string_view::npos ? std::string_view() : raw.substr(equals + 1));
     // The key as the file spells it, for the messages.
-    const std::string named = "[" + std::string(*section) + "] " + Trimmed(raw.substr(0, equals)).str() + "=";
+    std::string named("[");
+    named.append(*section).append("] ").append(Trimmed(raw.substr(0, equals)).str()).append("=");
     if (utf8 && !plat::FromUtf8(plat::CodePage::kAnsi1252, std::string(value), value))
       return Refuse(named + " holds a character that the ANSI code page cannot hold.");
     if (*section == kSections[0] && value.size() > ShortString::kMaxLength)

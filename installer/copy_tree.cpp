@@ -32,9 +32,17 @@ plat::SequentialCopy& TheCopy() {
 // The look at the window messages after a block. A look costs a pass of the
 // host's event dispatcher, a system call, even when nothing is pending:
 // more than the block itself. So the copy looks once per poll interval, and
-// a click or a repaint waits at most that long.
+// a click or a repaint waits at most that long. Even a look at the clock
+// costs more than a block that the host moved with hundreds of others (some
+// tens of nanoseconds), so the clock is looked at after every few blocks
+// only: they pass in a microsecond, unless one waited for the host, which
+// the look after it then sees.
+constexpr unsigned kBlocksPerClockLook = 16;
+
 void DispatchPendingMessages() {
   static std::uint32_t lastLook = 0;
+  static unsigned blocks = 0;
+  if (++blocks % kBlocksPerClockLook != 0) return;
   const std::uint32_t now = plat::GetClock().TickMs();
   if (now - lastLook < plat::kPollIntervalMs) return;
   lastLook = now;

@@ -47,11 +47,15 @@ class ProgressLines : public CopyWindow {
   void Show() override {}
 
   void BeginDisk(int disk) { disk_ = disk; }
-  // A line when something changed, once per interval; forced: at once.
+  // A line when something changed, once per interval; forced: at once. The
+  // gauges change with every block of the copy, and a look at the clock
+  // costs more than a block: the clock is looked at once for each new
+  // figure, which shows with the next change when it came too soon.
   void Report(bool forced = false) {
     if (disk_ == 0) return;
     const Shown now{disk_, thisDisk_.PercentDone(), installation_.PercentDone()};
-    if (now.disk == shown_.disk && now.thisDisk == shown_.thisDisk && now.installation == shown_.installation) return;
+    if (now == shown_ || (!forced && now == lookedAt_)) return;
+    lookedAt_ = now;
     const std::uint32_t tick = plat::GetClock().TickMs();
     if (!forced && shown_.disk != 0 && tick - shownAt_ < kLineIntervalMs) return;
     shown_ = now;
@@ -66,11 +70,13 @@ class ProgressLines : public CopyWindow {
     int disk = 0;
     int thisDisk = -1;
     int installation = -1;
+    friend bool operator==(const Shown&, const Shown&) = default;
   };
   ProgressGauge thisDisk_{[this] { Report(); }};
   ProgressGauge installation_{[this] { Report(); }};
   int disk_ = 0;
   Shown shown_;
+  Shown lookedAt_;  // the figures of the last look at the clock
   std::uint32_t shownAt_ = 0;
 };
 

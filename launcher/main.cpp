@@ -31,6 +31,7 @@ constexpr char kUsage[] =
     "  QEL_DRIVES       the drive map, LETTER=HOSTDIR[:FLAGS];... (see the README)\n"
     "  QEL_UNATTENDED   1: message boxes go to standard error and take their default button\n"
     "  QEL_HELP_VIEWER  the command that shows a page of the help (default xdg-open)\n"
+    "  QEL_WINE         the Wine that runs the Windows modules (default wine on PATH)\n"
     "  QT_QPA_PLATFORM  the Qt platform (offscreen where there is no desktop)\n"
     "\n"
     "Exit status:\n"

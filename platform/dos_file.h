@@ -35,6 +35,16 @@ class DosFile {
   // Writes size bytes; put < size with result 0 means the disk is full, as
   // DOS reports it.
   int Write(const void* buffer, std::size_t size, std::size_t& put);
+  // Moves up to size bytes of source, from its position, to this file at its
+  // position inside the host, so that they never pass through the program;
+  // both positions advance. moved < size with 0 only at the end of source.
+  // kNotSameDevice, with nothing moved, where the host cannot move bytes
+  // between these two files so (another file system, an old kernel, a file
+  // system that refuses): a read and a write must. Any other failure comes
+  // with the bytes moved before it; the host does not say whether reading or
+  // writing failed (a full disk is one), which a read and a write of the
+  // same bytes tell.
+  int MoveFrom(DosFile& source, std::size_t size, std::size_t& moved);
   int Seek(std::int64_t position);
   // Moves to the end of the file, whose size size receives.
   int SeekToEnd(std::int64_t& size);

@@ -52,6 +52,27 @@ int DosFile::Write(const void* buffer, std::size_t size, std::size_t& put) {
   return kOk;
 }
 
+int DosFile::MoveFrom(DosFile& source, std::size_t size, std::size_t& moved) {
+  moved = 0;
+  if (!IsOpen() || !source.IsOpen()) return kInvalidHandle;
+  if (!mode_.writes() || !source.mode_.reads()) return kAccessDenied;
+  while (moved < size) {
+    const ssize_t n =
+        Host().copy_file_range(Descriptor(source.handle_), nullptr, Descriptor(handle_), nullptr, size - moved, 0);
+    if (n == 0) break;
+    if (n > 0) {
+      moved += static_cast<std::size_t>(n);
+      writtenSinceTime_ = timeSet_;
+      continue;
+    }
+    if (errno == EINTR) continue;
+    const bool hostCannot = errno == EXDEV || errno == ENOSYS || errno == EOPNOTSUPP || errno == EINVAL;
+    if (hostCannot && moved == 0) return kNotSameDevice;
+    return DosErrorFromHost(errno, IoDirection::kWrite);
+  }
+  return kOk;
+}
+
 int DosFile::Seek(std::int64_t position) {
   if (!IsOpen()) return kInvalidHandle;
   if (position < 0) return kReadFault;

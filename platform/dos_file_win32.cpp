@@ -45,6 +45,15 @@ int DosFile::Write(const void* buffer, std::size_t size, std::size_t& put) {
   return kOk;
 }
 
+// Win32 has no move of bytes between two open files inside the system: the
+// copy reads and writes them.
+int DosFile::MoveFrom(DosFile& source, std::size_t, std::size_t& moved) {
+  moved = 0;
+  if (!IsOpen() || !source.IsOpen()) return kInvalidHandle;
+  if (!mode_.writes() || !source.mode_.reads()) return kAccessDenied;
+  return kNotSameDevice;
+}
+
 int DosFile::Seek(std::int64_t position) {
   if (!IsOpen()) return kInvalidHandle;
   if (position < 0) return kReadFault;

@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "platform/drive_map_host.h"
+#include "platform/environment.h"
 #include "platform/host_calls_posix.h"
 
 namespace plat {
@@ -36,28 +37,7 @@ std::string AbsoluteHostDir(const std::string& dir) {
 
 namespace {
 
-// Creates a directory and its missing parents; what cannot be created shows
-// when the drive is used.
-void MakeHostDirectories(const std::string& dir) {
-  for (std::size_t slash = dir.find('/', 1); ; slash = dir.find('/', slash + 1)) {
-    Host().mkdir(dir.substr(0, slash).c_str(), 0777);
-    if (slash == std::string::npos) return;
-  }
-}
-
-std::string DefaultDriveC() {
-  std::string base;
-  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg != nullptr && *xdg == '/') {
-    base = xdg;
-  } else if (const char* home = std::getenv("HOME"); home != nullptr && *home != 0) {
-    base = std::string(home) + "/.local/share";
-  } else {
-    base = "/tmp";
-  }
-  const std::string dir = base + "/qel/C";
-  MakeHostDirectories(dir);
-  return AbsoluteHostDir(dir);
-}
+std::string DefaultDriveC() { return AbsoluteHostDir(UserDataDirectory("qel/C")); }
 
 }  // namespace
 

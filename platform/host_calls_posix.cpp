@@ -33,12 +33,12 @@ mode_t HostUmask(mode_t mask) { return ::umask(mask); }
 int HostInotifyAddWatch(int fd, const char* path, std::uint32_t mask) { return ::inotify_add_watch(fd, path, mask); }
 
 const HostCalls kReal = {
-    HostOpen, ::close, ::read, ::write, ::lseek, ::ftruncate, HostFstat, HostStat, HostLstat,
+    HostOpen, ::close, ::read, ::write, ::copy_file_range, ::lseek, ::ftruncate, HostFstat, HostStat, HostLstat,
     HostFcntlLock, ::mkdir, ::rmdir, ::unlink, ::rename, ::chmod, ::fchmod, ::futimens, HostUtimensat,
     HostGetxattr, HostSetxattr, HostRemovexattr, ::opendir, ::readdir, ::closedir, HostStatvfs, ::fsync,
     ::pipe2, ::fork, ::execve, ::waitpid, ::chdir, HostGetcwd, HostRealpath, ::close_range, ::access, ::readlink,
     ::fchown, HostUmask, HostStatfs, ::inotify_init1, HostInotifyAddWatch, ::inotify_rm_watch,
-    ::read,
+    ::symlink, ::dup2, ::read,
 };
 
 }  // namespace

@@ -21,6 +21,9 @@ struct HostCalls {
   int (*close)(int fd);                                           // close a descriptor
   ssize_t (*read)(int fd, void* buf, std::size_t n);              // read at the file position
   ssize_t (*write)(int fd, const void* buf, std::size_t n);       // write at the file position
+  // Moves bytes from one open file to another inside the kernel, at and past
+  // both file positions (offsets null) or at the offsets given.
+  ssize_t (*copy_file_range)(int in, off_t* inOffset, int out, off_t* outOffset, std::size_t n, unsigned flags);
   off_t (*lseek)(int fd, off_t offset, int whence);               // move the file position
   int (*ftruncate)(int fd, off_t length);                         // cut a file at a length
   int (*fstat)(int fd, struct stat* st);                          // status of an open file
@@ -59,6 +62,8 @@ struct HostCalls {
   int (*inotify_init1)(int flags);                                // events that keep the name cache current
   int (*inotify_add_watch)(int fd, const char* path, std::uint32_t mask);
   int (*inotify_rm_watch)(int fd, int watch);
+  int (*symlink)(const char* target, const char* path);           // the drive letters of a Wine prefix
+  int (*dup2)(int fd, int to);                                    // a child's standard handles on /dev/null
   // The cache's queue of events; apart from read, so that a fault injected
   // into the reads of files does not land on it.
   ssize_t (*inotify_read)(int fd, void* buf, std::size_t n);

@@ -4,13 +4,14 @@
 // closes it with nothing written, so the caller knows the outcome before it
 // goes on. Without wait the program is a grandchild: the child in between
 // ends at once and is reaped here, so the program is handed to init and no
-// zombie of the caller's is left when it ends.
-#include <sys/stat.h>
+// zombie of the caller's is left when it ends. A caller that waits through
+// the message pump gets a direct child instead and reaps it itself.
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
+#include <string_view>
 
 #include "platform/dos_error.h"
 #include "platform/dos_path.h"
@@ -21,20 +22,26 @@
 namespace plat {
 namespace {
 
+enum class SpawnMode { kDetached, kWaited, kChild };
+
 // After fork only what is safe there: no allocation, no locks.
 [[noreturn]] void FailInChild(int reportFd, int code) {
   Host().write(reportFd, &code, sizeof code);
   ::_exit(127);
 }
 
-[[noreturn]] void ExecInChild(const char* program, char* const* argv, const char* workDir, int reportFd) {
+[[noreturn]] void ExecInChild(const char* program, char* const* argv, char* const* envp, const char* workDir,
+                              int nullFd, int reportFd) {
+  if (nullFd >= 0)
+    for (int standard = 0; standard <= 2; ++standard)
+      if (Host().dup2(nullFd, standard) < 0) FailInChild(reportFd, DosErrorFromHost(errno));
   // The layer opens everything close-on-exec; descriptors that others
   // opened (a GUI toolkit's, a test framework's) must not reach the program
   // either, as no handle is inherited on Win32.
   Host().close_range(3, ~0U, CLOSE_RANGE_CLOEXEC);
   if (workDir != nullptr && Host().chdir(workDir) != 0)
     FailInChild(reportFd, errno == ENOENT || errno == ENOTDIR ? kPathNotFound : DosErrorFromHost(errno));
-  Host().execve(program, argv, environ);
+  Host().execve(program, argv, envp);
   FailInChild(reportFd, DosErrorFromHost(errno));
 }
 
@@ -61,6 +68,87 @@ bool IsRegularFile(const std::string& hostPath) {
 
 int ExitCodeOf(int status) { return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status); }
 
+std::string_view NameOf(std::string_view entry) { return entry.substr(0, entry.find('=')); }
+
+bool Named(const std::vector<std::string>& entries, std::string_view name) {
+  for (const std::string& entry : entries)
+    if (NameOf(entry) == name) return true;
+  return false;
+}
+
+// The caller's environment with the entries of changes put in place of those
+// of the same name, or added; of two changes of one name the later counts.
+std::vector<std::string> ChangedEnvironment(const std::vector<std::string>& changes) {
+  std::vector<std::string> entries;
+  for (auto change = changes.rbegin(); change != changes.rend(); ++change)
+    if (!Named(entries, NameOf(*change))) entries.push_back(*change);
+  const std::vector<std::string> changed(entries);
+  for (char** entry = environ; entry != nullptr && *entry != nullptr; ++entry)
+    if (!Named(changed, NameOf(*entry))) entries.emplace_back(*entry);
+  return entries;
+}
+
+std::vector<char*> Pointers(std::vector<std::string>& words) {
+  std::vector<char*> pointers;
+  for (std::string& word : words) pointers.push_back(word.data());
+  pointers.push_back(nullptr);
+  return pointers;
+}
+
+int Spawn(const std::string& hostProgram, const std::vector<std::string>& hostArguments, const SpawnOptions& options,
+          SpawnMode mode, pid_t* started, int* exitCode) {
+  // Everything the child needs is made before the fork.
+  std::vector<std::string> words{hostProgram};
+  words.insert(words.end(), hostArguments.begin(), hostArguments.end());
+  const std::vector<char*> argv = Pointers(words);
+  std::vector<std::string> environment;
+  std::vector<char*> envp;
+  if (!options.environment.empty()) {
+    environment = ChangedEnvironment(options.environment);
+    envp = Pointers(environment);
+  }
+  const char* workDir = options.workDir.empty() ? nullptr : options.workDir.c_str();
+
+  const int nullFd = options.quiet ? Host().open("/dev/null", O_RDWR, 0) : -1;
+  if (options.quiet && nullFd < 0) return DosErrorFromHost(errno);
+  int report[2];
+  if (Host().pipe2(report, O_CLOEXEC) != 0) {
+    const int pipeError = errno;
+    if (nullFd >= 0) Host().close(nullFd);
+    return DosErrorFromHost(pipeError);
+  }
+  const pid_t child = Host().fork();
+  if (child == 0) {
+    if (mode == SpawnMode::kDetached) {
+      const pid_t program = Host().fork();
+      if (program < 0) FailInChild(report[1], DosErrorFromHost(errno));
+      if (program > 0) ::_exit(0);
+    }
+    ExecInChild(hostProgram.c_str(), argv.data(), envp.empty() ? environ : envp.data(), workDir, nullFd, report[1]);
+  }
+  const int forkError = errno;
+  Host().close(report[1]);
+  if (nullFd >= 0) Host().close(nullFd);
+  if (child < 0) {
+    Host().close(report[0]);
+    return DosErrorFromHost(forkError);
+  }
+  const int code = ReadReport(report[0]);
+  Host().close(report[0]);
+  if (mode == SpawnMode::kChild) {
+    int status = 0;
+    if (code != kOk) Reap(child, status);
+    else *started = child;
+    return code;
+  }
+  int status = 0;
+  const int reaped = Reap(child, status);
+  if (code != kOk) return code;
+  if (reaped != kOk) return reaped;
+  if (mode == SpawnMode::kWaited && exitCode != nullptr) *exitCode = ExitCodeOf(status);
+  return kOk;
+}
+
 }  // namespace
 
 bool FindOnHostPath(std::string_view name, std::string& hostPath) {
@@ -85,40 +173,25 @@ bool FindOnHostPath(std::string_view name, std::string& hostPath) {
 }
 
 int SpawnHostProgram(const std::string& hostProgram, const std::vector<std::string>& hostArguments,
-                     const std::string& hostWorkDir, bool wait, int* exitCode) {
-  // Everything the child needs is made before the fork.
-  std::vector<std::string> words{hostProgram};
-  words.insert(words.end(), hostArguments.begin(), hostArguments.end());
-  std::vector<char*> argv;
-  for (std::string& word : words) argv.push_back(word.data());
-  argv.push_back(nullptr);
-  const char* workDir = hostWorkDir.empty() ? nullptr : hostWorkDir.c_str();
+                     const SpawnOptions& options, bool wait, int* exitCode) {
+  return Spawn(hostProgram, hostArguments, options, wait ? SpawnMode::kWaited : SpawnMode::kDetached, nullptr,
+               exitCode);
+}
 
-  int report[2];
-  if (Host().pipe2(report, O_CLOEXEC) != 0) return DosErrorFromHost(errno);
-  const pid_t child = Host().fork();
-  if (child == 0) {
-    if (!wait) {
-      const pid_t program = Host().fork();
-      if (program < 0) FailInChild(report[1], DosErrorFromHost(errno));
-      if (program > 0) ::_exit(0);
-    }
-    ExecInChild(hostProgram.c_str(), argv.data(), workDir, report[1]);
-  }
-  const int forkError = errno;
-  Host().close(report[1]);
-  if (child < 0) {
-    Host().close(report[0]);
-    return DosErrorFromHost(forkError);
-  }
-  const int code = ReadReport(report[0]);
-  Host().close(report[0]);
+int StartHostChild(const std::string& hostProgram, const std::vector<std::string>& hostArguments,
+                   const SpawnOptions& options, pid_t& child) {
+  return Spawn(hostProgram, hostArguments, options, SpawnMode::kChild, &child, nullptr);
+}
+
+bool HostChildEnded(pid_t child, int& exitCode) {
   int status = 0;
-  const int reaped = Reap(child, status);
-  if (code != kOk) return code;
-  if (reaped != kOk) return reaped;
-  if (wait && exitCode != nullptr) *exitCode = ExitCodeOf(status);
-  return kOk;
+  pid_t reaped;
+  do {
+    reaped = Host().waitpid(child, &status, WNOHANG);
+  } while (reaped < 0 && errno == EINTR);
+  if (reaped == 0) return false;
+  exitCode = reaped < 0 ? -1 : ExitCodeOf(status);
+  return true;
 }
 
 }  // namespace plat

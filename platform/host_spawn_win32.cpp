@@ -5,9 +5,13 @@
 // waited for has its handles closed at once, so nothing of it is kept. A
 // program waited for is given the caller's standard handles, and those
 // alone: a program without a console (setup, the installer) has none that it
-// would inherit otherwise, and the unattended installer's lines go there.
+// would inherit otherwise, and the unattended installer's lines go there. A
+// quiet program's standard handles are the NUL device. Environment changes
+// go into a block of the caller's entries with the changed ones in place.
 #include <cstdlib>
+#include <cwchar>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 #include "platform/dos_error.h"
@@ -25,14 +29,18 @@ bool IsFile(const std::string& hostPath) {
   return StatPath(hostPath, st) && st.IsFile();
 }
 
-// The caller's standard handles as inheritable copies, for one start, and
-// the start's attribute that lets the child inherit these and no others.
+// The caller's standard handles (or, for a quiet start, the NUL device's)
+// as inheritable copies, for one start, and the start's attribute that lets
+// the child inherit these and no others.
 class StandardHandles {
  public:
-  StandardHandles() {
+  explicit StandardHandles(bool quiet) {
     const DWORD kinds[] = {STD_INPUT_HANDLE, STD_OUTPUT_HANDLE, STD_ERROR_HANDLE};
+    if (quiet)
+      nul_ = ::CreateFileW(L"NUL", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                           OPEN_EXISTING, 0, nullptr);
     for (std::size_t i = 0; i < 3; ++i) {
-      const HANDLE own = ::GetStdHandle(kinds[i]);
+      const HANDLE own = quiet ? nul_ : ::GetStdHandle(kinds[i]);
       if (own == nullptr || own == INVALID_HANDLE_VALUE ||
           !::DuplicateHandle(::GetCurrentProcess(), own, ::GetCurrentProcess(), &copies_[i], 0, TRUE,
                              DUPLICATE_SAME_ACCESS))
@@ -51,6 +59,7 @@ class StandardHandles {
   ~StandardHandles() {
     if (ready_) ::DeleteProcThreadAttributeList(List());
     for (HANDLE copy : inherited_) ::CloseHandle(copy);
+    if (nul_ != INVALID_HANDLE_VALUE) ::CloseHandle(nul_);
   }
   StandardHandles(const StandardHandles&) = delete;
   StandardHandles& operator=(const StandardHandles&) = delete;
@@ -71,11 +80,49 @@ class StandardHandles {
     return reinterpret_cast<LPPROC_THREAD_ATTRIBUTE_LIST>(const_cast<char*>(attributes_.data()));
   }
 
+  HANDLE nul_ = INVALID_HANDLE_VALUE;
   HANDLE copies_[3] = {};
   std::vector<HANDLE> inherited_;
   std::vector<char> attributes_;
   bool ready_ = false;
 };
+
+std::wstring_view NameOf(std::wstring_view entry) {
+  // An entry of the system's own ("=C:=C:\\DIR") has its name after the first "=".
+  return entry.substr(0, entry.find(L'=', 1));
+}
+
+bool SameName(std::wstring_view a, std::wstring_view b) {
+  return ::CompareStringOrdinal(a.data(), static_cast<int>(a.size()), b.data(), static_cast<int>(b.size()), TRUE) ==
+         CSTR_EQUAL;
+}
+
+bool Named(const std::vector<std::wstring>& entries, std::wstring_view name) {
+  for (const std::wstring& entry : entries)
+    if (SameName(NameOf(entry), name)) return true;
+  return false;
+}
+
+// The caller's environment block with the entries of changes put in place of
+// those of the same name (in any case, as Windows names them), or added; of
+// two changes of one name the later counts.
+std::wstring ChangedEnvironmentBlock(const std::vector<std::string>& changes) {
+  std::vector<std::wstring> entries;
+  for (auto change = changes.rbegin(); change != changes.rend(); ++change) {
+    std::wstring entry = Wide(*change);
+    if (!Named(entries, NameOf(entry))) entries.push_back(std::move(entry));
+  }
+  const std::vector<std::wstring> changed(entries);
+  if (wchar_t* block = ::GetEnvironmentStringsW()) {
+    for (const wchar_t* entry = block; *entry != L'\0'; entry += std::wcslen(entry) + 1)
+      if (!Named(changed, NameOf(entry))) entries.emplace_back(entry);
+    ::FreeEnvironmentStringsW(block);
+  }
+  std::wstring joined;
+  for (const std::wstring& entry : entries) joined.append(entry).push_back(L'\0');
+  joined.push_back(L'\0');
+  return joined;
+}
 
 }  // namespace
 
@@ -108,21 +155,25 @@ bool FindOnHostPath(std::string_view name, std::string& hostPath) {
 }
 
 int SpawnHostProgram(const std::string& hostProgram, const std::vector<std::string>& hostArguments,
-                     const std::string& hostWorkDir, bool wait, int* exitCode) {
+                     const SpawnOptions& options, bool wait, int* exitCode) {
   std::vector<std::string> words{hostProgram};
   words.insert(words.end(), hostArguments.begin(), hostArguments.end());
   std::wstring commandLine = Wide(BuildCommandLine(words));
-  const std::wstring workDir = Wide(hostWorkDir);
+  const std::wstring workDir = Wide(options.workDir);
+  std::wstring environment;
+  if (!options.environment.empty()) environment = ChangedEnvironmentBlock(options.environment);
   STARTUPINFOEXW startup{};
   startup.StartupInfo.cb = sizeof startup.StartupInfo;
   std::optional<StandardHandles> standard;
-  if (wait) standard.emplace();
+  if (wait || options.quiet) standard.emplace(options.quiet);
   const bool handOn = standard && standard->Fill(startup);
   if (handOn) startup.StartupInfo.cb = sizeof startup;
+  DWORD flags = handOn ? EXTENDED_STARTUPINFO_PRESENT : 0;
+  if (!environment.empty()) flags |= CREATE_UNICODE_ENVIRONMENT;
   PROCESS_INFORMATION started{};
   if (!Host().CreateProcessW(Wide(hostProgram).c_str(), commandLine.data(), nullptr, nullptr, handOn ? TRUE : FALSE,
-                             handOn ? EXTENDED_STARTUPINFO_PRESENT : 0, nullptr,
-                             hostWorkDir.empty() ? nullptr : workDir.c_str(), &startup.StartupInfo, &started)) {
+                             flags, environment.empty() ? nullptr : environment.data(),
+                             options.workDir.empty() ? nullptr : workDir.c_str(), &startup.StartupInfo, &started)) {
     const DWORD error = GetLastError();
     return DosErrorFromHost(error == ERROR_DIRECTORY ? ERROR_PATH_NOT_FOUND : error);
   }
@@ -142,6 +193,12 @@ int SpawnHostProgram(const std::string& hostProgram, const std::vector<std::stri
   }
   Host().CloseHandle(started.hProcess);
   return result;
+}
+
+// Windows runs every program file itself.
+int StartProgramFile(const std::string& hostProgram, const std::vector<std::string>& hostArguments,
+                     const std::string& hostWorkDir, bool wait, int* exitCode) {
+  return SpawnHostProgram(hostProgram, hostArguments, {.workDir = hostWorkDir}, wait, exitCode);
 }
 
 }  // namespace plat

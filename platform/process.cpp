@@ -1,7 +1,8 @@
 // Process creation as Win32 and DOS offer it, over SpawnHostProgram. The
-// rule every entry point shares lives in LaunchProgram: a .BAT program is
+// rules every entry point shares live in LaunchProgram: a .BAT program is
 // not a host executable, so the command interpreter runs it, given the batch
-// file's DOS path.
+// file's DOS path; a Windows program on POSIX is run by Wine
+// (StartProgramFile).
 #include "platform/dos_error.h"
 #include "platform/dos_path.h"
 #include "platform/process.h"
@@ -27,13 +28,13 @@ std::vector<std::string> HostArguments(CodePage page, const std::vector<std::str
 
 int LaunchProgram(const std::string& hostProgram, std::vector<std::string> hostArguments,
                   const std::string& hostWorkDir, bool wait, int* exitCode) {
-  if (!IsBatchName(hostProgram)) return SpawnHostProgram(hostProgram, hostArguments, hostWorkDir, wait, exitCode);
+  if (!IsBatchName(hostProgram)) return StartProgramFile(hostProgram, hostArguments, hostWorkDir, wait, exitCode);
   ShortString batchFile;
   if (!HostToDosPath(CodePage::kOem850, hostProgram, batchFile)) return kAccessDenied;
   std::string interpreter;
   if (ResolveProgram(Dos(), CommandInterpreter(), ShortString(), interpreter) != kOk) return kFileNotFound;
   hostArguments.insert(hostArguments.begin(), {"/C", ToUtf8(CodePage::kOem850, batchFile)});
-  return SpawnHostProgram(interpreter, hostArguments, hostWorkDir, wait, exitCode);
+  return SpawnHostProgram(interpreter, hostArguments, {.workDir = hostWorkDir}, wait, exitCode);
 }
 
 int StartResult(int code) {

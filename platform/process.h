@@ -10,14 +10,20 @@
 // and, when its name has no extension, with .EXE, .COM and .BAT appended; a
 // word without drive, colon or slash of either kind is then looked for on the
 // host PATH (exact spelling, executable files only). A .BAT program is run by
-// the command interpreter (COMSPEC /C file.bat arguments).
+// the command interpreter (COMSPEC /C file.bat arguments). On POSIX a Windows
+// program (a file that begins with "MZ") is run by Wine (QEL_WINE, default the wine
+// on PATH) in a Wine prefix whose drive letters are the drive map's, given
+// its arguments as the Win32 rules split them; without Wine it cannot be
+// started (2).
 //
 // Divisions of the implementation:
 //   command_line.cpp        splitting and quoting by the Win32 rules
 //   program_lookup.cpp      ResolveProgram
 //   host_spawn_posix.cpp    fork and exec, the report of a failed start, the host PATH
-//   host_spawn_win32.cpp    CreateProcessW, the host PATH
+//   host_spawn_win32.cpp    CreateProcessW, the host PATH, StartProgramFile
 //   process.cpp             CreateProcess, RunAndWait, WinExec, the .BAT rule
+//   wine_start.cpp          StartProgramFile on POSIX: a Windows program through Wine
+//   wine_prefix.cpp         the Wine prefix of a drive map (POSIX)
 //   shell_execute_*.cpp     ShellExecute, the host's file associations
 //   library_path_*.cpp      PutLibrariesOnSearchPath
 //   command_interpreter.cpp COMSPEC and the layer's own interpreter
@@ -48,11 +54,20 @@ std::string BuildCommandLine(const std::vector<std::string>& arguments);
 // working directory workDir (empty: the current directory). Returns 0 or 2.
 int ResolveProgram(const FileServices& fs, std::string_view word, const ShortString& workDir, std::string& hostPath);
 
+// How a host program is started.
+struct SpawnOptions {
+  std::string workDir = {};              // host directory; empty: the caller's
+  // "NAME=value" entries in place of the caller's of that name, or added; of
+  // two of one name the later counts.
+  std::vector<std::string> environment = {};
+  bool quiet = false;                    // standard input, output and error on /dev/null
+};
+
 // Starts a host program with host (UTF-8) arguments; argv[0] is added. With
 // wait, exitCode receives its exit status (128 + signal for a killed one).
-// hostWorkDir empty: the caller's. Returns 0 or a DOS code of the start.
+// Returns 0 or a DOS code of the start.
 int SpawnHostProgram(const std::string& hostProgram, const std::vector<std::string>& hostArguments,
-                     const std::string& hostWorkDir, bool wait, int* exitCode);
+                     const SpawnOptions& options, bool wait, int* exitCode);
 
 // CreateProcess: applicationName empty means the first word of the command
 // line. As on Win32 the command line begins with the program's name, so the

@@ -9,7 +9,7 @@
 namespace plat {
 
 SequentialCopy::SequentialCopy(std::size_t hostBlock)
-    : capacity_(hostBlock), buffer_(std::make_unique<char[]>(hostBlock)) {}
+    : capacity_(hostBlock), buffer_(std::make_unique_for_overwrite<char[]>(hostBlock)) {}
 
 SequentialCopy::~SequentialCopy() { Discard(); }
 
@@ -17,8 +17,10 @@ int SequentialCopy::Open(const FileServices& services, const ShortString& source
   Discard();
   services_ = &services;
   targetName_ = target;
-  filled_ = handed_ = written_ = flushed_ = last_ = 0;
+  filled_ = handed_ = written_ = moved_ = flushed_ = last_ = 0;
   sourceEnded_ = false;
+  inKernel_ = true;
+  kernelMovedAny_ = false;
   time_.reset();
   if (int e = services.Open(source, OpenMode(Access::kRead, Sharing::kCompatibility), source_)) return e;
   if (int e = services.CreateReplacement(target, kCopyReplacementBase, target_)) {
@@ -33,21 +35,41 @@ int SequentialCopy::Read(std::size_t size, std::size_t& got) {
   got = 0;
   if (!IsOpen()) return kInvalidHandle;
   if (handed_ == filled_ && !sourceEnded_) {
-    // What the loop wrote goes to the host before the buffer is refilled;
-    // what it read without writing is left out.
+    // What the loop wrote goes to the host before the next host block.
     std::size_t hostPut = 0;
     if (int e = WritePending(hostPut)) return e;
     if (flushed_ < written_) return kWriteFault;  // a loop that read on past a full disk
-    std::size_t hostGot = 0;
-    const int e = source_.Read(buffer_.get(), capacity_, hostGot);
-    filled_ = handed_ = written_ = flushed_ = 0;
-    if (e != kOk) return e;
-    filled_ = hostGot;
-    sourceEnded_ = hostGot < capacity_;
+    if (int e = FillHostBlock()) return e;
   }
   got = std::min(size, filled_ - handed_);
   handed_ += got;
   last_ = got;
+  return kOk;
+}
+
+int SequentialCopy::FillHostBlock() {
+  filled_ = handed_ = written_ = moved_ = flushed_ = 0;
+  int e = kNotSameDevice;
+  if (inKernel_) {
+    e = target_.MoveFrom(source_, capacity_, moved_);
+    // A host that cannot move this file's bytes is not asked again; nor one
+    // that moves nothing at its start, which may be a file system that shows
+    // a file's content to reads alone: a read tells whether it is empty.
+    if (e == kNotSameDevice || (e == kOk && moved_ == 0 && !kernelMovedAny_)) inKernel_ = false;
+    kernelMovedAny_ = kernelMovedAny_ || moved_ > 0;
+  }
+  filled_ = flushed_ = moved_;
+  if (e == kOk && inKernel_) {
+    sourceEnded_ = moved_ < capacity_;
+    return kOk;
+  }
+  // The rest through the buffer: where the host cannot move it, or where the
+  // kernel stopped at a failure, which the read or the write of the same
+  // bytes meets and names.
+  std::size_t hostGot = 0;
+  if (int r = source_.Read(buffer_.get() + moved_, capacity_ - moved_, hostGot)) return r;
+  filled_ = moved_ + hostGot;
+  sourceEnded_ = filled_ < capacity_;
   return kOk;
 }
 
@@ -87,6 +109,9 @@ int SequentialCopy::Close() {
   std::size_t hostPut = 0;
   int result = WritePending(hostPut);
   if (result == kOk && flushed_ < written_) result = kWriteFault;
+  // The kernel moved a host block of which the loop wrote less: the copy
+  // ends where the loop stopped.
+  if (result == kOk && flushed_ > written_) result = CutAfterWritten();
   // The stamp after the last write, so that the copy has it when its name
   // becomes the target's, not only at the close after.
   if (result == kOk && time_) result = target_.SetTime(*time_);
@@ -98,6 +123,13 @@ int SequentialCopy::Close() {
   result = target_.Close();
   if (int e = source_.Close(); result == kOk) result = e;
   return result;
+}
+
+int SequentialCopy::CutAfterWritten() {
+  std::int64_t position = 0;
+  if (int e = target_.Position(position)) return e;
+  if (int e = target_.Seek(position - static_cast<std::int64_t>(flushed_ - written_))) return e;
+  return target_.Truncate();
 }
 
 void SequentialCopy::Discard() {

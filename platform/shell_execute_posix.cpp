@@ -34,7 +34,8 @@ int ShellExecute(const FileServices& fs, const ShortString& file, std::string_vi
 
 bool OpenWithHostAssociation(const std::string& hostFile, const std::string& hostWorkDir) {
   std::string opener;
-  return FindOnHostPath("xdg-open", opener) && SpawnHostProgram(opener, {hostFile}, hostWorkDir, false, nullptr) == kOk;
+  return FindOnHostPath("xdg-open", opener) &&
+         SpawnHostProgram(opener, {hostFile}, {.workDir = hostWorkDir}, false, nullptr) == kOk;
 }
 
 }  // namespace plat

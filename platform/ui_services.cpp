@@ -42,7 +42,7 @@ bool RunHelpViewer(const std::string& hostHelpFile, int context) {
     return false;
   words.erase(words.begin());
   words.push_back(page);
-  return SpawnHostProgram(viewer, words, std::string(), false, nullptr) == kOk;
+  return SpawnHostProgram(viewer, words, {}, false, nullptr) == kOk;
 }
 
 namespace {

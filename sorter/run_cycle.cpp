@@ -1,5 +1,10 @@
 #include "sorter/run_cycle.h"
 
+#include <algorithm>
+#include <random>
+#include <string>
+#include <vector>
+
 #include "platform/dos_error.h"
 #include "platform/file_services.h"
 #include "platform/lookup_scope.h"
@@ -15,13 +20,35 @@ namespace {
 
 constexpr std::uint8_t kMessageAttributes = plat::kAttrReadOnly | plat::kAttrArchive;
 
+// The names a search finds are taken in stretches of this many, in the
+// listing's order, each stretch in an order of the run's own.
+constexpr std::size_t kStretch = 512;
+
 // A message file's base is the first nine characters of its name; a mark's,
 // its name without the extension the pass gave it.
 ShortString MessageBase(const ShortString& name) { return name.substr(0, 9); }
 ShortString MarkBase(const ShortString& name) { return name.substr(0, name.size() - 3); }
 
-// The pass of each name a search finds, in the order it finds them; a search
-// that finds nothing is no failure. False when the run must stop.
+// The order of a run's own: another for each run, also of runs started at
+// the same moment.
+std::minstd_rand& RunOrder() {
+  static std::minstd_rand order(std::random_device{}());
+  return order;
+}
+
+// The pass of each name a search finds; a search that finds nothing is no
+// failure. False when the run must stop.
+//
+// Several sorters often walk the same listing at the same time. Taken in the
+// listing's order, each would walk right behind the others: meeting every
+// message they hold (a lock refused) or have just done (the look for its
+// index files), and two of them reaching the same free message at the same
+// moment, where both step back and pause before one takes it. So each
+// stretch of the listing is taken in a shuffled order of the run's own: the
+// sorters work at different messages of a stretch, a message a peer holds is
+// left to it and one it has done is passed over by the already-distributed
+// check, as in any order. Only a stretch is held in memory, however many
+// messages wait.
 bool SortFound(SorterState& state, const ShortString& pattern, ShortString (*baseOf)(const ShortString&)) {
   // A search of its own: nothing done for one message disturbs the walk.
   plat::FindState search;
@@ -29,8 +56,15 @@ bool SortFound(SorterState& state, const ShortString& pattern, ShortString (*bas
   int e = FindFirst(pattern, kMessageAttributes, search, found);
   if (e == plat::kFileNotFound) return true;
   CheckFileOperation(e, "FindFirst", pattern);
-  for (; e == plat::kOk; e = FindNext(search, found))
-    if (SortMessage(state, baseOf(found)) == PassEnd::kStopRun) return false;
+  std::vector<std::string> stretch;
+  stretch.reserve(kStretch);
+  while (e == plat::kOk) {
+    stretch.clear();
+    for (; e == plat::kOk && stretch.size() < kStretch; e = FindNext(search, found)) stretch.push_back(found.str());
+    std::shuffle(stretch.begin(), stretch.end(), RunOrder());
+    for (const std::string& name : stretch)
+      if (SortMessage(state, baseOf(name)) == PassEnd::kStopRun) return false;
+  }
   return true;
 }
 

@@ -12,9 +12,10 @@
 namespace sorter {
 
 // Every message GATES\FILES\*.MSG holds when the search begins (read-only and
-// archive files included), in the order the search returns them, with the
-// already-distributed check over every gate directory of the INI file; then
-// every pass whose mark the store still holds. A message that cannot be
+// archive files included), in stretches of the order the search returns
+// them, each stretch shuffled so that several sorters share the work, with
+// the already-distributed check over every gate directory of the INI file;
+// then every pass whose mark the store still holds. A message that cannot be
 // handled is logged and left as it is, and the run goes on.
 void SortAllMessages(SorterState& state);
 

@@ -5,6 +5,7 @@
 #include "platform/dos_error.h"
 #include "platform/file_services.h"
 #include "platform/process.h"
+#include "platform/program_launch.h"
 #include "platform/qelcmd/console.h"
 #include "platform/qelcmd/del_command.h"
 
@@ -96,7 +97,7 @@ Outcome RunBatchFile(const std::string& hostPath, const BatchArguments& argument
   return Outcome::kRan;
 }
 
-// A batch file, or a host program run and waited for.
+// A batch file, or a program run and waited for (a Windows program through Wine).
 Outcome RunProgram(const std::vector<Word>& words, int depth, int& status) {
   std::string hostPath;
   if (plat::ResolveProgram(plat::Dos(), words.front().dos, ShortString(), hostPath) != plat::kOk) {
@@ -110,7 +111,7 @@ Outcome RunProgram(const std::vector<Word>& words, int depth, int& status) {
   std::vector<std::string> arguments;
   for (std::size_t i = 1; i < words.size(); ++i) arguments.push_back(words[i].host);
   int exitCode = 0;
-  if (int e = plat::SpawnHostProgram(hostPath, arguments, std::string(), true, &exitCode)) {
+  if (int e = plat::LaunchProgram(hostPath, arguments, std::string(), true, &exitCode)) {
     Complain(DosMessage(e) + " - " + words.front().dos);
     return Outcome::kNotFound;
   }

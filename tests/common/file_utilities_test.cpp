@@ -9,6 +9,7 @@
 #include "platform/dos_error.h"
 #include "platform/file_services.h"
 #include "platform/io_error.h"
+#include "platform/sequential_copy.h"
 #include "tests/support/child_process.h"
 #include "tests/support/disk_fault.h"
 #include "tests/support/dos_tree.h"
@@ -79,11 +80,12 @@ TEST(CopyFileKeepDate, ACopyThatBreaksOffIsRaisedAndTheTargetStaysAsItWas) {
   };
   for (const Case& c : cases) {
     DosTree tree;
-    tree.Write("SRC.TXT", std::string(3000, 's'));
+    // More than one host block of the copy, the first of which goes through.
+    tree.Write("SRC.TXT", std::string(plat::SequentialCopy::kDefaultHostBlock + 3000, 's'));
     tree.Write("TARGET.TXT", "target");
     int code = 0;
     try {
-      const testing_support::ScopedDiskFault fault(c.fault, 1);  // the first block fits
+      const testing_support::ScopedDiskFault fault(c.fault, 1);
       CopyFileKeepDate("C:\\SRC.TXT", "C:\\TARGET.TXT");
     } catch (const plat::RuntimeIoError& e) {
       code = e.code();

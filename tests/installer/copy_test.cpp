@@ -64,17 +64,6 @@ class Copy : public InstallerTest {
   RecordingWindow window;
 };
 
-// The n-th host read or write from now on fails with the errno chosen.
-int g_callsLeft = 0, g_errno = 0;
-ssize_t FailingRead(int fd, void* buffer, std::size_t n) {
-  if (--g_callsLeft == 0) return errno = g_errno, -1;
-  return plat::RealHost().read(fd, buffer, n);
-}
-ssize_t FailingWrite(int fd, const void* buffer, std::size_t n) {
-  if (--g_callsLeft == 0) return errno = g_errno, -1;
-  return plat::RealHost().write(fd, buffer, n);
-}
-
 // A pump whose every look at the messages finds one: the user's click.
 class ClickingPump : public plat::MessagePump {
  public:
@@ -173,22 +162,18 @@ TEST_F(Copy, ACancelStopsAfterTheBlockInProgressAndDropsTheUnfinishedFile) {
 
 TEST_F(Copy, AFaultInTheMiddleOfAFileEndsTheCopyWithItsCode) {
   PutOnMedium("SRC/BIG.DAT", std::string(3 << 20, 'b'));  // three host blocks of the copy
+  using testing_support::DiskFault;
   struct Case {
     const char* what;
-    bool write;
-    int call;
-    int hostErrno;
+    DiskFault fault;
     int code;
   } cases[] = {
-      {"a read fault", false, 2, EIO, plat::kReadFault},
-      {"a write fault", true, 2, EIO, plat::kWriteFault},
-      {"a full disk", true, 2, ENOSPC, plat::kWriteFault},
+      {"a read fault", DiskFault::kReadError, plat::kReadFault},
+      {"a write fault", DiskFault::kWriteError, plat::kWriteFault},
+      {"a full disk", DiskFault::kFull, plat::kWriteFault},
   };
   for (const Case& c : cases) {
-    g_callsLeft = c.call;
-    g_errno = c.hostErrno;
-    plat::ScopedHostCall reads(&plat::HostCalls::read, c.write ? plat::RealHost().read : &FailingRead);
-    plat::ScopedHostCall writes(&plat::HostCalls::write, c.write ? &FailingWrite : plat::RealHost().write);
+    const testing_support::ScopedDiskFault fault(c.fault, 1);  // the first host block goes through
     try {
       CopyOneTree("D:\\SRC");
       ADD_FAILURE() << c.what << ": no error";

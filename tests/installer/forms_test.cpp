@@ -11,7 +11,6 @@
 #include <chrono>
 #include <functional>
 #include <memory>
-#include <thread>
 
 #include "installer/feature_texts.h"
 #include "installer/inpdlg2.h"
@@ -19,13 +18,11 @@
 #include "installer/setupvar.h"
 #include "installer/step.h"
 #include "platform/message_pump.h"
-#include "platform/sequential_copy.h"
 #include "platform/qt/qt_application.h"
 #include "platform/qt/qt_forms.h"
 #include "tests/installer/installer_fixture.h"
 #include "tests/support/disk_fault.h"
 #include "tests/support/screenshot.h"
-
 
 using installer_test::BoxTexts;
 using installer_test::InstallerTest;
@@ -101,19 +98,6 @@ class Forms : public InstallerTest {
   User user;
   std::unique_ptr<TInstallation> main;
 };
-
-// Host reads of a whole buffer of the copy: the second fails, the others
-// take a moment, as from a slow medium.
-int g_copyReads = 0;
-bool g_failSecond = false;
-// Whether a host read goes on: the copy's reads (blocks of its size) take
-// a moment, as from a slow medium, and the second of them fails where asked.
-bool SlowMediumRead(std::size_t n) {
-  if (n != plat::SequentialCopy::kDefaultHostBlock) return true;
-  if (++g_copyReads == 2 && g_failSecond) return false;
-  std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  return true;
-}
 
 }  // namespace
 
@@ -277,9 +261,7 @@ TEST_F(Forms, ACancelInTheCopyWindowEndsTheRunWithoutAWord) {
   PutDiskDirectories();
   PutOnMedium("DISK1/BIG.DAT", std::string(8 << 20, 'b'));
   StartFrom("D:\\DISK1");
-  g_copyReads = 0;
-  g_failSecond = false;
-  const testing_support::ScopedReadHook slow(SlowMediumRead);
+  const testing_support::ScopedSlowMedium slow(std::chrono::milliseconds(2));
   FinishTheWizard();
   // Part-way through BIG.DAT, both gauges part-way.
   user.When([this] {
@@ -325,9 +307,8 @@ TEST_F(Forms, AFaultEndsTheRunAndTheWindowsStayUntilTheUserClosesThem) {
   for (int n = 2; n <= 7; ++n) PutOnMedium("ALL/DISK." + std::to_string(n), "label");
   PutOnMedium("ALL/BIG.DAT", std::string(3 << 20, 'b'));
   StartFrom("D:\\ALL");
-  g_copyReads = 0;
-  g_failSecond = true;
-  const testing_support::ScopedReadHook fault(SlowMediumRead);
+  // The second host block of BIG.DAT breaks.
+  const testing_support::ScopedSlowMedium breaking(std::chrono::milliseconds(2), 2);
   FinishTheWizard();
   user.When([this] { return !boxes.boxes.empty(); },
             [this] {

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <cerrno>
 #include <csignal>
 #include <filesystem>
 #include <string>
@@ -18,7 +17,6 @@
 #include "installer/unattended.h"
 #include "platform/host_calls_posix.h"
 #include "platform/io_error.h"
-#include "platform/sequential_copy.h"
 #include "tests/installer/installer_fixture.h"
 #include "tests/support/disk_fault.h"
 #include "tests/support/forked.h"
@@ -146,14 +144,8 @@ TEST_F(Run, ACancelledRunEndsWithoutAWord) {
 TEST_F(Run, AFaultInTheMiddleOfAFileEndsTheUnattendedRunWithItsCode) {
   PutOnMedium("ALL/BIG.DAT", std::string(3 << 20, 'b'));
   tree.Write("ANSWERS.INI", "[Wizard]\r\nTargetDir=C:\\QEL3\r\n");
-  static int reads;
-  reads = 0;
-  plat::ScopedHostCall fault(&plat::HostCalls::read, +[](int fd, void* buffer, std::size_t n) -> ssize_t {
-    // The reads of the answer file come first; the copy's second read of
-    // BIG.DAT breaks.
-    if (n == plat::SequentialCopy::kDefaultHostBlock && ++reads == 2) return errno = EIO, -1;
-    return plat::RealHost().read(fd, buffer, n);
-  });
+  // The copy's second host block of BIG.DAT breaks.
+  const testing_support::ScopedSlowMedium breaking(std::chrono::milliseconds(0), 2);
   EXPECT_EQ(RunUnattended("C:\\ANSWERS.INI"), 100);
   EXPECT_EQ(BoxTexts(boxes), std::vector<std::string>{"Installation: I/O error 100"});
   EXPECT_FALSE(tree.Exists("QEL3/BIG.DAT"));

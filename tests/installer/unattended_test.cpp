@@ -344,13 +344,21 @@ TEST_F(Unattended, ACancelledNewInstallationIsCompletedBySetupAgain) {
     return ValidateDirectoryPage({"E:\\QEL3", false, ""}) && CheckTargetDrive();
   };
   {
-    // The user confirms a cancel in the middle of the copy: after its tenth host write.
+    // The user confirms a cancel in the middle of the copy: after its tenth
+    // host write, a move of bytes inside the kernel counted as one.
     static int writes;
     writes = 0;
     plat::ScopedHostCall cancel(&plat::HostCalls::write, +[](int fd, const void* buffer, std::size_t n) -> ssize_t {
       if (++writes == 10) CancelRequested = true;
       return plat::RealHost().write(fd, buffer, n);
     });
+    plat::ScopedHostCall cancelAtAMove(&plat::HostCalls::copy_file_range,
+                                       +[](int in, off_t* inOffset, int out, off_t* outOffset, std::size_t n,
+                                           unsigned flags) -> ssize_t {
+                                         if (++writes == 10) CancelRequested = true;
+                                         return plat::RealHost().copy_file_range(in, inOffset, out, outOffset, n,
+                                                                                 flags);
+                                       });
     ASSERT_EQ(RunInstallation(ui), RunEnd::kCopyCancelled);
   }
   CancelRequested = false;

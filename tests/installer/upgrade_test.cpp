@@ -3,6 +3,8 @@
 // where they must not), and the stored passwords.
 #include "installer/upgrade.h"
 
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -233,8 +235,9 @@ TEST_F(Upgrade, ADirLineIsMovedOnlyWhenItsDirectoryStaysInTheNewGatesDirectory) 
 }
 
 TEST_F(Upgrade, WhatTheOldTreeLacksOrTheDiskCannotTakeEndsTheRunWithItsCode) {
-  // PRIV.DB of two records is written as a block of 2048 bytes and one of the rest.
-  static constexpr std::size_t kLastBlockOfPrivDb = 2 * GroupRecord::kSize - 2048;
+  // PRIV.DB of two records, the only file of its size: the disk fills up as it
+  // is moved inside the kernel, and as it is written when it is not.
+  static constexpr std::size_t kPrivDbSize = 2 * GroupRecord::kSize;
   struct Case {
     const char* what;
     bool qelIni;
@@ -252,12 +255,22 @@ TEST_F(Upgrade, WhatTheOldTreeLacksOrTheDiskCannotTakeEndsTheRunWithItsCode) {
     PutOnTarget("QEL22/GATES/GROUP.DB", c.groupBytes, kOlderDate);
     PutOnTarget("QEL22/GATES/PRIV.DB", GroupRecords({"", "a mailbox"}), kOlderDate);
     if (c.qelIni) tree.Write("QEL22/QEL.INI", "[Administrator]\r\n");
-    std::optional<plat::ScopedHostCall<decltype(plat::HostCalls::write)>> full;
-    if (c.diskFills)
-      full.emplace(&plat::HostCalls::write, +[](int fd, const void* buffer, std::size_t n) -> ssize_t {
-        if (n == kLastBlockOfPrivDb) return errno = ENOSPC, -1;
+    std::optional<plat::ScopedHostCall<decltype(plat::HostCalls::copy_file_range)>> fullForMoves;
+    std::optional<plat::ScopedHostCall<decltype(plat::HostCalls::write)>> fullForWrites;
+    if (c.diskFills) {
+      fullForMoves.emplace(&plat::HostCalls::copy_file_range,
+                           +[](int in, off_t* inOffset, int out, off_t* outOffset, std::size_t n,
+                               unsigned flags) -> ssize_t {
+                             struct stat st {};
+                             if (::fstat(in, &st) == 0 && static_cast<std::size_t>(st.st_size) == kPrivDbSize)
+                               return errno = ENOSPC, -1;
+                             return plat::RealHost().copy_file_range(in, inOffset, out, outOffset, n, flags);
+                           });
+      fullForWrites.emplace(&plat::HostCalls::write, +[](int fd, const void* buffer, std::size_t n) -> ssize_t {
+        if (n == kPrivDbSize) return errno = ENOSPC, -1;
         return plat::RealHost().write(fd, buffer, n);
       });
+    }
     try {
       CarryOver("C:\\QEL22");
       ADD_FAILURE() << c.what << ": no error";

@@ -35,6 +35,7 @@
 #include "tests/support/manual_clock.h"
 #include "tests/support/scoped_env.h"
 #include "tests/support/screenshot.h"
+#include "tests/support/scoped_env.h"
 #include "tests/support/scripted_ui.h"
 
 using launcher_testing::ModuleStart;
@@ -330,21 +331,28 @@ TEST_F(LaunchForm, ASingleLaunchStartsTheHighlightedRowCheckedOrNot) {
 
 TEST_F(LaunchForm, AMissingProgramIsReportedForASingleLaunchAndPassedOverInARun) {
   modules.Put("QEL3/QEL32.EXE");
-  auto form = Open("QEL3.INI",
-                   "[Launch]\r\nWaitInt=1\r\nNotChecked=QEL cc:Mail VIM\r\nNotChecked=QEL Lotus Notes\r\n"
-                   "NotChecked=QEL MS API\r\nNotChecked=QEL MCI Mail\r\n");
-  form->CheckListBox1->setCurrentRow(Row(*form, "QEL Paging"));
-  form->StartBtn->click();
-  ASSERT_EQ(boxes.boxes.size(), 1u);
-  EXPECT_EQ(boxes.boxes[0].text, "QEL StartDeck could not start\rC:\\QEL3\\QEL3PAGE.EXE");
-  EXPECT_EQ(boxes.boxes[0].caption, "Error");
-  EXPECT_EQ(boxes.boxes[0].style, plat::MB_ICONWARNING);
+  // The Paging module missing, or a Windows program where there is no Wine.
+  for (const bool windowsProgram : {false, true}) {
+    const testing_support::ScopedEnv wine("QEL_WINE", "/nonexistent/wine");
+    if (windowsProgram) tree.Write("QEL3/QEL3PAGE.EXE", std::string("MZ\x90\0", 4));
+    std::filesystem::remove(tree.Host("started.log"));
+    boxes.boxes.clear();
+    auto form = Open("QEL3.INI",
+                     "[Launch]\r\nWaitInt=1\r\nNotChecked=QEL cc:Mail VIM\r\nNotChecked=QEL Lotus Notes\r\n"
+                     "NotChecked=QEL MS API\r\nNotChecked=QEL MCI Mail\r\n");
+    form->CheckListBox1->setCurrentRow(Row(*form, "QEL Paging"));
+    form->StartBtn->click();
+    ASSERT_EQ(boxes.boxes.size(), 1u) << windowsProgram;
+    EXPECT_EQ(boxes.boxes[0].text, "QEL StartDeck could not start\rC:\\QEL3\\QEL3PAGE.EXE");
+    EXPECT_EQ(boxes.boxes[0].caption, "Error");
+    EXPECT_EQ(boxes.boxes[0].style, plat::MB_ICONWARNING);
 
-  FastPump pump;
-  form->StartAllChecked1->trigger();
-  EXPECT_EQ(boxes.boxes.size(), 1u);
-  EXPECT_EQ(Programs(modules.Starts(1)), std::vector<std::string>{"QEL32.EXE"});
-  EXPECT_GE(pump.clock.elapsedMs(), 2000u);  // the pause follows the failed start too
+    FastPump pump;
+    form->StartAllChecked1->trigger();
+    EXPECT_EQ(boxes.boxes.size(), 1u) << windowsProgram;
+    EXPECT_EQ(Programs(modules.Starts(1)), std::vector<std::string>{"QEL32.EXE"}) << windowsProgram;
+    EXPECT_GE(pump.clock.elapsedMs(), 2000u);  // the pause follows the failed start too
+  }
 }
 
 TEST_F(LaunchForm, ARunStartsTheCheckedRowsAPauseApartAndAnAbortStopsItBeforeTheNext) {

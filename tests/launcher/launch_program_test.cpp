@@ -1,8 +1,7 @@
 // The launcher as a machine starts the gateway at log-in: the built program,
 // unattended, launching the checked rows of an installation by itself and
 // ending after that, judged by the stand-in modules' records and by what it
-// leaves in the INI file. Its clock runs ten times as fast under faketime
-// where that is installed, so that the countdown and the pauses pass quickly.
+// leaves in the INI file.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,24 +10,23 @@
 #include <string>
 #include <vector>
 
+#include "tests/launcher/launch_runner.h"
 #include "tests/launcher/standin_modules.h"
 #include "tests/support/child_process.h"
 #include "tests/support/dos_tree.h"
 #include "tests/support/scoped_env.h"
 #include "tests/support/x_display.h"
 
+using launcher_testing::FastClock;
+using launcher_testing::LaunchProgram;
 using launcher_testing::ModuleStart;
+using launcher_testing::StartLaunch;
 using launcher_testing::StandInModules;
 using testing_support::ChildProcess;
 using testing_support::DosTree;
 using testing_support::ScopedEnv;
 
 namespace {
-
-constexpr int kClockRate = 10;
-constexpr char kFaketime[] = "/usr/bin/faketime";
-
-std::string LaunchProgram() { return std::string(std::getenv("QEL_BIN")) + "/launch"; }
 
 struct ProgramRun {
   int exitCode;
@@ -39,16 +37,9 @@ class LaunchRun : public ::testing::Test {
  protected:
   // Runs launch in a host directory of the tree, unattended, under the fast clock.
   ProgramRun Run(const std::string& dir, const std::vector<std::string>& parameters) const {
-    std::vector<std::string> arguments = parameters;
-    std::string program = LaunchProgram();
-    if (std::filesystem::exists(kFaketime)) {
-      arguments.insert(arguments.begin(), {"NO_FAKE_STAT=1", kFaketime, "-f", "+0 x" + std::to_string(kClockRate),
-                                           LaunchProgram()});
-      program = "/usr/bin/env";
-    }
-    ChildProcess launch(program, arguments, {.workDir = tree.Host(dir), .mergeStderr = true});
-    const std::string output = launch.ReadAll();
-    return {launch.Wait(), output};
+    const std::unique_ptr<ChildProcess> launch = StartLaunch(tree.Host(dir), parameters);
+    const std::string output = launch->ReadAll();
+    return {launch->Wait(), output};
   }
 
   DosTree tree;
@@ -85,7 +76,7 @@ TEST_F(LaunchRun, StartsTheCheckedRowsAPauseApartAndEndsWithoutSavingAnything) {
     const std::vector<ModuleStart> starts = modules.Starts(3);
     ASSERT_EQ(Programs(starts), (std::vector<std::string>{"QEL32.EXE", "QEL3PAGE.EXE", "QEL3MCI.EXE"}))
         << c.what << "\n" << run.output;
-    if (std::filesystem::exists(kFaketime)) {
+    if (FastClock()) {
       for (std::size_t i = 1; i < starts.size(); ++i)
         EXPECT_NEAR(starts[i].time - starts[i - 1].time, 5.0, 1.0) << c.what << " start " << i;
     }

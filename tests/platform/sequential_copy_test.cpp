@@ -59,8 +59,9 @@ LoopResult RunLoop(SequentialCopy& copy) {
   return result;
 }
 
-// Host reads, writes and waits for the disk of the files under test, counted.
-int g_reads = 0, g_writes = 0, g_syncs = 0;
+// Host reads, writes, moves inside the kernel and waits for the disk of the
+// files under test, counted.
+int g_reads = 0, g_writes = 0, g_moves = 0, g_syncs = 0;
 ssize_t CountingRead(int fd, void* buffer, std::size_t n) {
   ++g_reads;
   return plat::RealHost().read(fd, buffer, n);
@@ -69,9 +70,20 @@ ssize_t CountingWrite(int fd, const void* buffer, std::size_t n) {
   ++g_writes;
   return plat::RealHost().write(fd, buffer, n);
 }
+ssize_t CountingMove(int in, off_t* inOffset, int out, off_t* outOffset, std::size_t n, unsigned flags) {
+  ++g_moves;
+  return plat::RealHost().copy_file_range(in, inOffset, out, outOffset, n, flags);
+}
 int CountingSync(int fd) {
   ++g_syncs;
   return plat::RealHost().fsync(fd);
+}
+
+// A host whose kernel cannot move bytes between the files, as it says so.
+int g_refusal = 0;
+ssize_t RefusedMove(int, off_t*, int, off_t*, std::size_t, unsigned) {
+  ++g_moves;
+  return errno = g_refusal, -1;
 }
 
 // The copies beside a target that a copy may leave: none once it is over.
@@ -81,15 +93,29 @@ bool LeftOver(const DosTree& tree) {
   return false;
 }
 
-// The n-th host read or write from now on fails with the errno chosen.
-int g_callsLeft = 0, g_errno = 0;
-bool FailsNow() { return --g_callsLeft == 0; }
+// Host calls that fail: the n-th move, read or write from now on (0: none)
+// fails with the errno chosen. A failing move may first move half a host
+// block, as a kernel that fails in the middle of one does.
+struct Failures {
+  int move = 0, read = 0, write = 0;
+  int moveErrno = EIO, ioErrno = EIO;
+  bool moveHalfFirst = false;
+} g_failures;
+bool FailsNow(int& callsLeft) { return callsLeft > 0 && --callsLeft == 0; }
+ssize_t FailingMove(int in, off_t* inOffset, int out, off_t* outOffset, std::size_t n, unsigned flags) {
+  if (g_failures.move == 1 && g_failures.moveHalfFirst) {
+    g_failures.moveHalfFirst = false;
+    return plat::RealHost().copy_file_range(in, inOffset, out, outOffset, n / 2, flags);
+  }
+  if (FailsNow(g_failures.move)) return errno = g_failures.moveErrno, -1;
+  return plat::RealHost().copy_file_range(in, inOffset, out, outOffset, n, flags);
+}
 ssize_t FailingRead(int fd, void* buffer, std::size_t n) {
-  if (FailsNow()) return errno = g_errno, -1;
+  if (FailsNow(g_failures.read)) return errno = g_failures.ioErrno, -1;
   return plat::RealHost().read(fd, buffer, n);
 }
 ssize_t FailingWrite(int fd, const void* buffer, std::size_t n) {
-  if (FailsNow()) return errno = g_errno, -1;
+  if (FailsNow(g_failures.write)) return errno = g_failures.ioErrno, -1;
   return plat::RealHost().write(fd, buffer, n);
 }
 
@@ -98,31 +124,50 @@ ssize_t FailingWrite(int fd, const void* buffer, std::size_t n) {
 TEST(SequentialCopy, CopiesEveryByteInLoopBlocksWithAHostCallPerHostBlock) {
   DosTree tree;
   SequentialCopy copy(kHostBlock);  // one object for every file, as a tree copy uses it
-  for (const std::size_t size : {std::size_t{0}, std::size_t{1}, kLoopBlock - 1, kLoopBlock, kLoopBlock + 1,
-                                  kHostBlock, kHostBlock + 1, 3 * kHostBlock + 5}) {
-    const std::string bytes = Pattern(size);
-    tree.Write("SRC.DAT", bytes);
-    g_reads = g_writes = g_syncs = 0;
-    plat::ScopedHostCall reads(&plat::HostCalls::read, &CountingRead);
-    plat::ScopedHostCall writes(&plat::HostCalls::write, &CountingWrite);
-    plat::ScopedHostCall syncs(&plat::HostCalls::fsync, &CountingSync);
-    ASSERT_EQ(copy.Open(Win32(), "C:\\SRC.DAT", "C:\\DST.DAT"), 0);
-    const LoopResult loop = RunLoop(copy);
-    ASSERT_EQ(copy.Close(), 0) << size;
-    EXPECT_EQ(loop.code, 0) << size;
-    EXPECT_EQ(loop.blocks.size(), size / kLoopBlock + 1) << size;
-    for (std::size_t i = 0; i + 1 < loop.blocks.size(); ++i) EXPECT_EQ(loop.blocks[i], kLoopBlock) << size;
-    EXPECT_EQ(loop.blocks.back(), size % kLoopBlock) << size;
-    EXPECT_EQ(tree.Read("DST.DAT"), bytes) << size;
-    // One host read fills a buffer; the end of the file takes one more that
-    // comes back empty. One host write empties a buffer.
-    const std::size_t fullBuffers = size / kHostBlock;
-    const bool partBuffer = size % kHostBlock != 0;
-    EXPECT_EQ(g_reads, static_cast<int>(fullBuffers + (partBuffer ? 2 : 1))) << size;
-    EXPECT_EQ(g_writes, static_cast<int>(fullBuffers + (partBuffer ? 1 : 0))) << size;
-    // A copy of thousands of files does not wait for the disk after each.
-    EXPECT_EQ(g_syncs, 0) << size;
-    EXPECT_FALSE(LeftOver(tree)) << size;
+  // 0: the kernel moves the bytes; else the errno with which the host says
+  // that it cannot (another file system, an old kernel, a file system that
+  // refuses): a read and a write move them.
+  for (const int refusal : {0, EXDEV, ENOSYS, EOPNOTSUPP, EINVAL}) {
+    for (const std::size_t size : {std::size_t{0}, std::size_t{1}, kLoopBlock - 1, kLoopBlock, kLoopBlock + 1,
+                                    kHostBlock, kHostBlock + 1, 3 * kHostBlock + 5}) {
+      const std::string what = std::to_string(size) + " bytes, refusal " + std::to_string(refusal);
+      const std::string bytes = Pattern(size);
+      tree.Write("SRC.DAT", bytes);
+      g_reads = g_writes = g_moves = g_syncs = 0;
+      g_refusal = refusal;
+      plat::ScopedHostCall reads(&plat::HostCalls::read, &CountingRead);
+      plat::ScopedHostCall writes(&plat::HostCalls::write, &CountingWrite);
+      plat::ScopedHostCall moves(&plat::HostCalls::copy_file_range, refusal == 0 ? &CountingMove : &RefusedMove);
+      plat::ScopedHostCall syncs(&plat::HostCalls::fsync, &CountingSync);
+      ASSERT_EQ(copy.Open(Win32(), "C:\\SRC.DAT", "C:\\DST.DAT"), 0);
+      const LoopResult loop = RunLoop(copy);
+      ASSERT_EQ(copy.Close(), 0) << what;
+      EXPECT_EQ(loop.code, 0) << what;
+      EXPECT_EQ(loop.blocks.size(), size / kLoopBlock + 1) << what;
+      for (std::size_t i = 0; i + 1 < loop.blocks.size(); ++i) EXPECT_EQ(loop.blocks[i], kLoopBlock) << what;
+      EXPECT_EQ(loop.blocks.back(), size % kLoopBlock) << what;
+      EXPECT_EQ(tree.Read("DST.DAT"), bytes) << what;
+      const std::size_t fullBuffers = size / kHostBlock;
+      const bool partBuffer = size % kHostBlock != 0;
+      if (refusal == 0) {
+        // One move a host block, and one more that finds the end. A kernel
+        // that moves nothing at a file's start is asked no more: a read
+        // tells whether the file is empty.
+        EXPECT_LE(g_moves, static_cast<int>(fullBuffers + 2)) << what;
+        EXPECT_EQ(g_reads, size == 0 ? 1 : 0) << what;
+        EXPECT_EQ(g_writes, 0) << what;
+      } else {
+        // Asked once; then one host read fills a buffer, the end of the
+        // file takes one more that comes back empty, and one host write
+        // empties a buffer.
+        EXPECT_EQ(g_moves, 1) << what;
+        EXPECT_EQ(g_reads, static_cast<int>(fullBuffers + (partBuffer ? 2 : 1))) << what;
+        EXPECT_EQ(g_writes, static_cast<int>(fullBuffers + (partBuffer ? 1 : 0))) << what;
+      }
+      // A copy of thousands of files does not wait for the disk after each.
+      EXPECT_EQ(g_syncs, 0) << what;
+      EXPECT_FALSE(LeftOver(tree)) << what;
+    }
   }
 }
 
@@ -132,29 +177,40 @@ TEST(SequentialCopy, AHostFailureIsReportedByTheBlockWhereItShows) {
   const std::size_t blocksPerBuffer = kHostBlock / kLoopBlock;
   struct Case {
     const char* what;
-    bool failWrite;
-    int callNumber;  // of the host reads or writes of the copy
-    int hostErrno;
+    Failures failures;
     int code;                 // what the loop sees
     std::size_t failedBlock;  // the number of blocks read when it sees it
     bool shortWrite;
   } cases[] = {
-      // The second buffer is read with the first block after the first buffer.
-      {"a read fault", false, 2, EIO, plat::kReadFault, blocksPerBuffer, false},
-      // The first buffer is written by the write of its last block.
-      {"a write fault", true, 1, EIO, plat::kWriteFault, blocksPerBuffer, false},
-      {"a write fault in the second buffer", true, 2, EIO, plat::kWriteFault, 2 * blocksPerBuffer, false},
-      {"a full disk", true, 2, ENOSPC, 0, 2 * blocksPerBuffer, true},
+      // Through a read and a write (the host cannot move the bytes): the
+      // second buffer is read with the first block after the first buffer,
+      // and a buffer is written by the write of its last block.
+      {"a read fault", {.move = 1, .read = 2, .moveErrno = EXDEV}, plat::kReadFault, blocksPerBuffer, false},
+      {"a write fault", {.move = 1, .write = 1, .moveErrno = EXDEV}, plat::kWriteFault, blocksPerBuffer, false},
+      {"a write fault in the second buffer", {.move = 1, .write = 2, .moveErrno = EXDEV}, plat::kWriteFault,
+       2 * blocksPerBuffer, false},
+      {"a full disk", {.move = 1, .write = 2, .moveErrno = EXDEV, .ioErrno = ENOSPC}, 0, 2 * blocksPerBuffer, true},
+      // Inside the kernel: the host block it fails to move is read and
+      // written by the program, whose read or write names the failure.
+      {"a read fault inside the kernel", {.move = 2, .read = 1}, plat::kReadFault, blocksPerBuffer, false},
+      {"a read fault inside the kernel half-way through a host block", {.move = 2, .read = 1, .moveHalfFirst = true},
+       plat::kReadFault, blocksPerBuffer, false},
+      {"a write fault inside the kernel", {.move = 2, .write = 1}, plat::kWriteFault, 2 * blocksPerBuffer, false},
+      {"a full disk inside the kernel", {.move = 2, .write = 1, .moveErrno = ENOSPC, .ioErrno = ENOSPC}, 0,
+       2 * blocksPerBuffer, true},
+      {"a full disk inside the kernel half-way through a host block",
+       {.move = 2, .write = 1, .moveErrno = ENOSPC, .ioErrno = ENOSPC, .moveHalfFirst = true}, 0, 2 * blocksPerBuffer,
+       true},
   };
   for (const Case& c : cases) {
     SequentialCopy copy(kHostBlock);
     ASSERT_EQ(copy.Open(Win32(), "C:\\SRC.DAT", "C:\\DST.DAT"), 0);
-    g_callsLeft = c.callNumber;
-    g_errno = c.hostErrno;
+    g_failures = c.failures;
     LoopResult loop;
     {
-      plat::ScopedHostCall reads(&plat::HostCalls::read, c.failWrite ? plat::RealHost().read : &FailingRead);
-      plat::ScopedHostCall writes(&plat::HostCalls::write, c.failWrite ? &FailingWrite : plat::RealHost().write);
+      plat::ScopedHostCall moves(&plat::HostCalls::copy_file_range, &FailingMove);
+      plat::ScopedHostCall reads(&plat::HostCalls::read, &FailingRead);
+      plat::ScopedHostCall writes(&plat::HostCalls::write, &FailingWrite);
       loop = RunLoop(copy);
     }
     EXPECT_EQ(loop.code, c.code) << c.what;
@@ -166,23 +222,51 @@ TEST(SequentialCopy, AHostFailureIsReportedByTheBlockWhereItShows) {
   }
 }
 
-TEST(SequentialCopy, WhatIsPendingAtTheCloseIsWrittenThenOrReported) {
+TEST(SequentialCopy, AFailureInsideTheKernelThatAReadAndAWriteGetOverLosesNoByte) {
+  DosTree tree;
+  tree.Write("SRC.DAT", Pattern(3 * kHostBlock + 5));
+  for (const bool halfFirst : {false, true}) {
+    SequentialCopy copy(kHostBlock);
+    ASSERT_EQ(copy.Open(Win32(), "C:\\SRC.DAT", "C:\\DST.DAT"), 0);
+    g_failures = {.move = 2, .moveHalfFirst = halfFirst};
+    LoopResult loop;
+    {
+      plat::ScopedHostCall moves(&plat::HostCalls::copy_file_range, &FailingMove);
+      loop = RunLoop(copy);
+    }
+    EXPECT_EQ(loop.code, 0) << halfFirst;
+    ASSERT_EQ(copy.Close(), 0) << halfFirst;
+    EXPECT_EQ(tree.Read("DST.DAT"), Pattern(3 * kHostBlock + 5)) << halfFirst;
+  }
+}
+
+TEST(SequentialCopy, ACloseBeforeTheEndKeepsWhatTheLoopWroteAndWritesWhatIsPendingOrReportsIt) {
   DosTree tree;
   tree.Write("SRC.DAT", Pattern(kHostBlock));
-  for (const bool diskFull : {false, true}) {
+  struct Case {
+    const char* what;
+    bool inKernel;  // else the host cannot move the bytes: they are pending in the buffer
+    bool diskFull;
+  } cases[] = {
+      {"moved inside the kernel", true, false},
+      {"pending", false, false},
+      {"pending on a full disk", false, true},
+  };
+  for (const Case& c : cases) {
     tree.Write("DST.DAT", "the earlier copy");
+    g_refusal = EXDEV;
+    plat::ScopedHostCall moves(&plat::HostCalls::copy_file_range, c.inKernel ? &CountingMove : &RefusedMove);
     SequentialCopy copy(kHostBlock);
     ASSERT_EQ(copy.Open(Win32(), "C:\\SRC.DAT", "C:\\DST.DAT"), 0);
     std::size_t got = 0, put = 0;
     ASSERT_EQ(copy.Read(kLoopBlock, got), 0);  // a loop that stops early, as a cancel does
     ASSERT_EQ(copy.Write(put), 0);
-    g_callsLeft = 1;
-    g_errno = ENOSPC;
-    plat::ScopedHostCall writes(&plat::HostCalls::write, diskFull ? &FailingWrite : plat::RealHost().write);
-    EXPECT_EQ(copy.Close(), diskFull ? plat::kWriteFault : 0);
+    g_failures = {.write = 1, .ioErrno = ENOSPC};
+    plat::ScopedHostCall writes(&plat::HostCalls::write, c.diskFull ? &FailingWrite : plat::RealHost().write);
+    EXPECT_EQ(copy.Close(), c.diskFull ? plat::kWriteFault : 0) << c.what;
     // A copy the disk could not take leaves the earlier one as it was.
-    EXPECT_EQ(tree.Read("DST.DAT"), diskFull ? "the earlier copy" : Pattern(kLoopBlock));
-    EXPECT_FALSE(LeftOver(tree)) << diskFull;
+    EXPECT_EQ(tree.Read("DST.DAT"), c.diskFull ? "the earlier copy" : Pattern(kLoopBlock)) << c.what;
+    EXPECT_FALSE(LeftOver(tree)) << c.what;
   }
 }
 

@@ -8,6 +8,7 @@
 #include "common/proc_variant.h"
 #include "platform/file_services.h"
 #include "platform/qt/qt_application.h"
+#include "platform/sequential_copy.h"
 #include "platform/ui_services.h"
 #include "setup/main1.h"
 #include "tests/support/disk_fault.h"
@@ -68,13 +69,14 @@ TEST_F(SetupForm, ACopyThatBreaksOffIsReportedAndNotStartedAndAnEarlierCopyStays
     DiskFault fault;
     int status;
   } cases[] = {
-      {"C: is full after the first block", DiskFault::kFull, 101},
+      {"C: is full after the first host block", DiskFault::kFull, 101},
       {"the medium cannot be read", DiskFault::kReadError, 100},
   };
   for (const Case& c : cases) {
-    // An installer larger than one block, which leaves a mark when it is started.
+    // An installer larger than one host block of the copy, which leaves a mark when it is started.
     const std::string started = tree.Host("started");
-    tree.Write("DISK1/INSTL32.EXE", "#!/bin/sh\ntouch " + started + "\n#" + std::string(5000, 'x') + "\n");
+    tree.Write("DISK1/INSTL32.EXE", "#!/bin/sh\ntouch " + started + "\n#" +
+                                        std::string(plat::SequentialCopy::kDefaultHostBlock, 'x') + "\n");
     tree.Write("WINDOWS/INSTL32.EXE", "#!/bin/sh\n# an earlier copy\n");
     boxes.boxes.clear();
     std::unique_ptr<TMainSetupForm> form;

@@ -8,6 +8,7 @@
 #include "platform/environment.h"
 #include "platform/program_launch.h"
 #include "tests/support/child_process.h"
+#include "tests/support/faketime_leftovers.h"
 
 namespace sorter_testing {
 namespace fs = std::filesystem;
@@ -30,6 +31,7 @@ std::string InstalledProgram(std::string_view name) {
 std::vector<std::string> FastClock(int rate) {
   const std::string faketime = InstalledProgram("faketime");
   if (faketime.empty()) return {};
+  testing_support::RemoveFaketimeLeftovers();
   return {InstalledProgram("env"), "NO_FAKE_STAT=1", faketime, "-f", "+0 x" + std::to_string(rate)};
 }
 

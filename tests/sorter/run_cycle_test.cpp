@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "tests/sorter/gateway_tree.h"
+#include "tests/sorter/store_audit.h"
 
 using sorter_testing::Build;
 using sorter_testing::GatewayTree;
@@ -130,6 +131,20 @@ TEST(RunCycle, ASecondRunSkipsEveryMessageThatAGateDirectoryHolds) {
     // The named form makes no check: the site asked for this message.
     EXPECT_EQ(tree.Run(first, {"M0000001"}).status, 0);
     EXPECT_EQ(tree.Index("GATES/SMTP/M0000001.IDX"), (std::vector<std::int16_t>{2, 2}));
+  }
+}
+
+TEST(RunCycle, ARunTakesTheListingInStretchesAndSortsEveryMessageOfEachOnce) {
+  // More than two stretches of 512 names, the last one short.
+  for (Build build : kBothBuilds) {
+    GatewayTree tree;
+    const sorter_testing::AuditedStore store(tree, 1100, 5);
+    const auto run = tree.Run(build, {"*"});
+    EXPECT_EQ(run.status, 0) << ProgramName(build);
+    EXPECT_EQ(run.output, "") << ProgramName(build);
+    const sorter_testing::AuditFigures figures = store.Audit();
+    EXPECT_TRUE(figures.Clean()) << ProgramName(build) << ":\n" << sorter_testing::Describe(figures);
+    EXPECT_GT(figures.notices, 0) << ProgramName(build);
   }
 }
 

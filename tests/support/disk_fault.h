@@ -3,30 +3,33 @@
 // disk_fault_win32.cpp: the host's own calls and errors).
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <memory>
 
 namespace testing_support {
 
+// A move of bytes between two files inside the kernel (copy_file_range, on
+// POSIX) reads and writes: it fails where either fails.
 enum class DiskFault {
   kFull,        // the first writes fit, every later one fails as on a full disk
-  kWriteError,  // every write fails with an I/O error
-  kReadError,   // every read fails with an I/O error
+  kWriteError,  // the first writes succeed, every later one fails with an I/O error
+  kReadError,   // the first reads succeed, every later one fails with an I/O error
   kKilled,      // the first writes reach the disk; at the next the process is killed (SIGKILL), as at that moment
 };
 
 class ScopedDiskFault {
  public:
-  // writesThatFit: for kFull and kKilled, how many writes still reach the disk.
-  explicit ScopedDiskFault(DiskFault fault, int writesThatFit = 0);
+  // callsThatPass: how many writes (kReadError: reads) still succeed, moves
+  // inside the kernel counted among them.
+  explicit ScopedDiskFault(DiskFault fault, int callsThatPass = 0);
   ~ScopedDiskFault();
   ScopedDiskFault(const ScopedDiskFault&) = delete;
   ScopedDiskFault& operator=(const ScopedDiskFault&) = delete;
 
  private:
-  struct Replaced;  // the host's read and write calls, replaced
+  struct Replaced;  // the host's read, write and move calls, replaced
   std::unique_ptr<Replaced> replaced_;
 };
 
@@ -43,18 +46,20 @@ class ScopedFreeSpace {
   std::unique_ptr<Replaced> replaced_;
 };
 
-// Each host read of a file asks the hook first, with the bytes it asks for:
-// the hook may take its time (a slow medium); false fails that read with an
-// I/O error. For the lifetime of the object.
-class ScopedReadHook {
+// A medium that the copy's host blocks (plat::SequentialCopy) come from
+// slowly, and that may break: each host block read from it or moved from it
+// inside the kernel takes delay first, and from the breaking-th on (1 for the
+// first; 0: never) every one fails with an I/O error. Other reads and writes
+// go on as ever. For the lifetime of the object.
+class ScopedSlowMedium {
  public:
-  explicit ScopedReadHook(std::function<bool(std::size_t bytes)> hook);
-  ~ScopedReadHook();
-  ScopedReadHook(const ScopedReadHook&) = delete;
-  ScopedReadHook& operator=(const ScopedReadHook&) = delete;
+  explicit ScopedSlowMedium(std::chrono::milliseconds delay, int breaking = 0);
+  ~ScopedSlowMedium();
+  ScopedSlowMedium(const ScopedSlowMedium&) = delete;
+  ScopedSlowMedium& operator=(const ScopedSlowMedium&) = delete;
 
  private:
-  struct Replaced;  // the host's read call, replaced
+  struct Replaced;  // the host's read (and move) calls, replaced
   std::unique_ptr<Replaced> replaced_;
 };
 

@@ -1,5 +1,6 @@
-#include <utility>
+#include <thread>
 
+#include "platform/sequential_copy.h"
 #include "platform/win32_host.h"
 #include "tests/support/disk_fault.h"
 
@@ -9,7 +10,8 @@ namespace {
 using WriteCall = BOOL(WINAPI*)(HANDLE, LPCVOID, DWORD, LPDWORD, LPOVERLAPPED);
 using ReadCall = BOOL(WINAPI*)(HANDLE, LPVOID, DWORD, LPDWORD, LPOVERLAPPED);
 
-int g_writesThatFit = 0;
+DiskFault g_fault = DiskFault::kFull;
+int g_callsThatPass = 0;
 
 BOOL WINAPI Fail(LPDWORD moved, DWORD error) {
   *moved = 0;
@@ -17,20 +19,21 @@ BOOL WINAPI Fail(LPDWORD moved, DWORD error) {
   return FALSE;
 }
 
-BOOL WINAPI WriteUntilFull(HANDLE file, LPCVOID buffer, DWORD n, LPDWORD put, LPOVERLAPPED at) {
-  if (g_writesThatFit-- > 0) return plat::RealHost().WriteFile(file, buffer, n, put, at);
-  return Fail(put, ERROR_DISK_FULL);
+// Whether the next faulted call fails; what it does then.
+bool Fails() { return g_callsThatPass-- <= 0; }
+BOOL WINAPI Failure(LPDWORD moved) {
+  if (g_fault == DiskFault::kKilled) TerminateProcess(GetCurrentProcess(), 128 + 9);  // the status a SIGKILL gives
+  if (g_fault == DiskFault::kFull) return Fail(moved, ERROR_DISK_FULL);
+  return Fail(moved, g_fault == DiskFault::kReadError ? ERROR_READ_FAULT : ERROR_WRITE_FAULT);
 }
 
-BOOL WINAPI WriteUntilKilled(HANDLE file, LPCVOID buffer, DWORD n, LPDWORD put, LPOVERLAPPED at) {
-  if (g_writesThatFit-- > 0) return plat::RealHost().WriteFile(file, buffer, n, put, at);
-  TerminateProcess(GetCurrentProcess(), 128 + 9);  // the status a SIGKILL gives
-  return Fail(put, ERROR_WRITE_FAULT);
+BOOL WINAPI FaultyWrite(HANDLE file, LPCVOID buffer, DWORD n, LPDWORD put, LPOVERLAPPED at) {
+  return Fails() ? Failure(put) : plat::RealHost().WriteFile(file, buffer, n, put, at);
 }
 
-BOOL WINAPI FailingWrite(HANDLE, LPCVOID, DWORD, LPDWORD put, LPOVERLAPPED) { return Fail(put, ERROR_WRITE_FAULT); }
-
-BOOL WINAPI FailingRead(HANDLE, LPVOID, DWORD, LPDWORD got, LPOVERLAPPED) { return Fail(got, ERROR_READ_FAULT); }
+BOOL WINAPI FaultyRead(HANDLE file, LPVOID buffer, DWORD n, LPDWORD got, LPOVERLAPPED at) {
+  return Fails() ? Failure(got) : plat::RealHost().ReadFile(file, buffer, n, got, at);
+}
 
 using FreeSpaceCall = BOOL(WINAPI*)(LPCWSTR, PULARGE_INTEGER, PULARGE_INTEGER, PULARGE_INTEGER);
 std::uint64_t g_freeBytes = 0;
@@ -40,9 +43,14 @@ BOOL WINAPI FixedFreeSpace(LPCWSTR, PULARGE_INTEGER forCaller, PULARGE_INTEGER t
   return TRUE;
 }
 
-std::function<bool(std::size_t)> g_readHook;
-BOOL WINAPI HookedRead(HANDLE file, LPVOID buffer, DWORD n, LPDWORD got, LPOVERLAPPED at) {
-  if (!g_readHook(n)) return Fail(got, ERROR_READ_FAULT);
+std::chrono::milliseconds g_delay{0};
+int g_breaking = 0, g_hostBlocks = 0;
+
+BOOL WINAPI MediumRead(HANDLE file, LPVOID buffer, DWORD n, LPDWORD got, LPOVERLAPPED at) {
+  if (n == plat::SequentialCopy::kDefaultHostBlock) {
+    std::this_thread::sleep_for(g_delay);
+    if (g_breaking > 0 && ++g_hostBlocks >= g_breaking) return Fail(got, ERROR_READ_FAULT);
+  }
   return plat::RealHost().ReadFile(file, buffer, n, got, at);
 }
 
@@ -53,20 +61,12 @@ struct ScopedDiskFault::Replaced {
   plat::ScopedHostCall<ReadCall> read;
 };
 
-WriteCall WriteOf(DiskFault fault) {
-  switch (fault) {
-    case DiskFault::kFull: return WriteUntilFull;
-    case DiskFault::kKilled: return WriteUntilKilled;
-    case DiskFault::kWriteError: return FailingWrite;
-    default: return plat::RealHost().WriteFile;
-  }
-}
-
-ScopedDiskFault::ScopedDiskFault(DiskFault fault, int writesThatFit)
-    : replaced_(new Replaced{{&plat::HostCalls::WriteFile, WriteOf(fault)},
-                             {&plat::HostCalls::ReadFile,
-                              fault == DiskFault::kReadError ? FailingRead : plat::RealHost().ReadFile}}) {
-  g_writesThatFit = writesThatFit;
+ScopedDiskFault::ScopedDiskFault(DiskFault fault, int callsThatPass)
+    : replaced_(new Replaced{
+          {&plat::HostCalls::WriteFile, fault == DiskFault::kReadError ? plat::RealHost().WriteFile : FaultyWrite},
+          {&plat::HostCalls::ReadFile, fault == DiskFault::kReadError ? FaultyRead : plat::RealHost().ReadFile}}) {
+  g_fault = fault;
+  g_callsThatPass = callsThatPass;
 }
 
 ScopedDiskFault::~ScopedDiskFault() = default;
@@ -82,15 +82,17 @@ ScopedFreeSpace::ScopedFreeSpace(std::uint64_t bytes)
 
 ScopedFreeSpace::~ScopedFreeSpace() = default;
 
-struct ScopedReadHook::Replaced {
+struct ScopedSlowMedium::Replaced {
   plat::ScopedHostCall<ReadCall> read;
 };
 
-ScopedReadHook::ScopedReadHook(std::function<bool(std::size_t bytes)> hook)
-    : replaced_(new Replaced{{&plat::HostCalls::ReadFile, HookedRead}}) {
-  g_readHook = std::move(hook);
+ScopedSlowMedium::ScopedSlowMedium(std::chrono::milliseconds delay, int breaking)
+    : replaced_(new Replaced{{&plat::HostCalls::ReadFile, MediumRead}}) {
+  g_delay = delay;
+  g_breaking = breaking;
+  g_hostBlocks = 0;
 }
 
-ScopedReadHook::~ScopedReadHook() = default;
+ScopedSlowMedium::~ScopedSlowMedium() = default;
 
 }  // namespace testing_support
