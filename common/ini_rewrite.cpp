@@ -26,9 +26,9 @@ ShortString NameOf(const plat::DosFile& replacement, const ShortString& path) {
   return name;
 }
 
-}  // namespace
-
-void RewriteIniFile(const ShortString& path, const std::function<void(IniLines& in, plat::TextFile& out)>& copy) {
+// One rewrite: 0 once the new content is in place, 5 when its rename is
+// refused (the rewrite is then given up); other failures end the run.
+int RewriteOnce(const ShortString& path, const std::function<void(IniLines& in, plat::TextFile& out)>& copy) {
   // Held from the read of the old content to the rename of the new, so that
   // a second writer waits and then rewrites what this one wrote.
   plat::DosFile held;
@@ -47,8 +47,19 @@ void RewriteIniFile(const ShortString& path, const std::function<void(IniLines& 
   copy(lines, out);
   out.Flush();
   MakeAttributesNormal(path);
-  plat::CheckIo(plat::Win32().Replace(out.handle(), in.handle()), "Replace(" + path.str() + ")");
+  const int replaced = plat::Win32().Replace(out.handle(), in.handle());
+  if (replaced != 0) return replaced;
   unfinished.Done();
   out.Close();
   in.Close();
+  return 0;
+}
+
+}  // namespace
+
+void RewriteIniFile(const ShortString& path, const std::function<void(IniLines& in, plat::TextFile& out)>& copy) {
+  // A rename that is refused (on Windows: another writer's rewrite came
+  // first, or another program kept the file open) is made again from the
+  // content the file has then, so that no writer's change is lost.
+  plat::CheckIo(RetryWhileDenied([&] { return RewriteOnce(path, copy); }), "Replace(" + path.str() + ")");
 }

@@ -31,6 +31,8 @@ class Clock {
 };
 
 Clock& GetClock();
+// The host's own clock (clock_posix.cpp, clock_win32.cpp).
+Clock& HostClock();
 // Replaces the clock (null: the host's again). Tests only.
 void SetClock(Clock* clock);
 

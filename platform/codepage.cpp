@@ -214,4 +214,20 @@ void AnsiToOem(char* text, std::size_t length) {
 void OemToAnsi(std::string& text) { OemToAnsi(text.data(), text.size()); }
 void AnsiToOem(std::string& text) { AnsiToOem(text.data(), text.size()); }
 
+std::string HostNameToCodePage(CodePage page, std::string_view utf8) {
+  std::string out;
+  out.reserve(utf8.size());
+  for (std::size_t i = 0; i < utf8.size();) {
+    char32_t ch = 0;
+    std::uint8_t b = '?';
+    if (!DecodeUtf8(utf8, i, ch)) {
+      ++i;
+    } else if (!FromUnicode(page, ch, b)) {
+      b = '?';
+    }
+    out.push_back(static_cast<char>(b));
+  }
+  return out;
+}
+
 }  // namespace plat

@@ -85,6 +85,8 @@ void AppendUtf8(std::string& out, char32_t ch);
 // Decodes the UTF-8 sequence at text[i] and moves i past it; false for a
 // malformed sequence.
 bool DecodeUtf8(std::string_view text, std::size_t& i, char32_t& ch);
+// A host name (UTF-8) in the code page, "?" for characters the page lacks.
+std::string HostNameToCodePage(CodePage page, std::string_view utf8);
 
 std::uint8_t OemToAnsiChar(std::uint8_t byte);
 std::uint8_t AnsiToOemChar(std::uint8_t byte);

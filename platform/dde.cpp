@@ -18,12 +18,22 @@ void RegisterDdeServer(std::string_view service, DdeServer* server) {
   else Servers()[std::string(service)] = server;
 }
 
-bool DdeConversation::Open(std::string_view service, std::string_view /*topic*/) {
-  const auto it = Servers().find(service);
-  server_ = it != Servers().end() ? it->second : nullptr;
-  return server_ != nullptr;
+bool DdeConversation::Open(std::string_view service, std::string_view topic) {
+  Close();
+  if (const auto it = Servers().find(service); it != Servers().end()) server_ = it->second;
+  else host_ = OpenHostDdeConversation(service, topic);
+  return IsOpen();
 }
 
-bool DdeConversation::Execute(const ShortString& command) { return server_ != nullptr && server_->Execute(command); }
+bool DdeConversation::Execute(const ShortString& command) {
+  if (server_ != nullptr) return server_->Execute(command);
+  return host_ != 0 && ExecuteInHostDdeConversation(host_, command);
+}
+
+void DdeConversation::Close() {
+  if (host_ != 0) CloseHostDdeConversation(host_);
+  host_ = 0;
+  server_ = nullptr;
+}
 
 }  // namespace plat

@@ -1,5 +1,5 @@
 // I/O codes of the DOS and Pascal run time, the one currency of failure in the
-// layer. Every host errno reaches programs through DosErrorFromErrno.
+// layer. Every host failure reaches programs through DosErrorFromHost.
 #pragma once
 
 namespace plat {
@@ -28,6 +28,8 @@ enum DosError : int {
 // and a write fault on a write.
 enum class IoDirection { kOther, kRead, kWrite };
 
-int DosErrorFromErrno(int error, IoDirection direction = IoDirection::kOther);
+// The DOS code of a host failure: an errno on POSIX, a GetLastError() code on
+// Win32 (dos_error_posix.cpp, dos_error_win32.cpp).
+int DosErrorFromHost(unsigned long error, IoDirection direction = IoDirection::kOther);
 
 }  // namespace plat

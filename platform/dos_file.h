@@ -5,12 +5,11 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <ctime>
 #include <string>
 
+#include "platform/file_status.h"
+#include "platform/host_handle.h"
 #include "platform/open_mode.h"
-
-struct stat;
 
 namespace plat {
 
@@ -23,7 +22,7 @@ class DosFile {
   DosFile(const DosFile&) = delete;
   DosFile& operator=(const DosFile&) = delete;
 
-  bool IsOpen() const { return fd_ >= 0; }
+  bool IsOpen() const { return handle_ != kNoHostHandle; }
   OpenMode mode() const { return mode_; }
   const std::string& hostPath() const { return hostPath_; }
 
@@ -51,8 +50,8 @@ class DosFile {
   int SeekToEnd(std::int64_t& size);
   int Position(std::int64_t& position) const;
   int Size(std::int64_t& size) const;
-  // The host's status of the open file (its mode, say), without a walk of its path.
-  int HostStatus(struct stat& st) const;
+  // The status of the open file (its mode, say), without a walk of its path.
+  int Status(FileStatus& st) const;
   // Cuts the file at the current position.
   int Truncate();
   // The last-write time as a DOS time stamp.
@@ -65,21 +64,27 @@ class DosFile {
 
  private:
   friend class FileServices;
-  // Takes over a host descriptor that an open of the services made.
-  void Adopt(int fd, OpenMode mode, const std::string& hostPath) {
-    fd_ = fd;
+  // Takes over a host file that an open of the services made.
+  void Adopt(HostHandle handle, OpenMode mode, const std::string& hostPath) {
+    handle_ = handle;
     mode_ = mode;
     hostPath_ = hostPath;
     timeSet_ = writtenSinceTime_ = false;
   }
   int ApplyTime();
+  // Closes the host's handle, and the companion (dos_file_posix.cpp,
+  // dos_file_win32.cpp): 0 or the DOS code.
+  int CloseHost();
 
-  int fd_ = -1;                   // host descriptor, -1 when closed
+  HostHandle handle_ = kNoHostHandle;  // the host's open file
+  // A second host object the open holds with the file, released once the
+  // file is closed: on Win32 the guard of a rewrite (file_replace_win32.cpp).
+  HostHandle companion_ = kNoHostHandle;
   OpenMode mode_;                 // access and sharing of the open
   std::string hostPath_;          // for reports and for the host-path queries
   bool timeSet_ = false;          // SetTime was called
   bool writtenSinceTime_ = false;  // a write or truncation came after SetTime
-  std::time_t hostTime_ = 0;      // the host time of the stamp SetTime gave
+  std::int64_t hostTime_ = 0;     // the host time of the stamp SetTime gave, seconds since 1970 UTC
 };
 
 }  // namespace plat

@@ -4,13 +4,13 @@
 // and directory. Repeated backslashes count as one; "/" separates as "\" does.
 #pragma once
 
-#include <sys/stat.h>
-
 #include <string>
 #include <string_view>
 
 #include "platform/codepage.h"
 #include "platform/drive_map.h"
+#include "platform/file_status.h"
+#include "platform/lookup_scope.h"
 #include "platform/short_string.h"
 
 namespace plat {
@@ -29,7 +29,7 @@ struct ResolvedPath {
   std::string hostParent;        // the host directory that holds the last component
   bool exists = false;           // the last component exists
   bool isRoot = false;           // the path is the root of its drive
-  struct stat st {};             // status of the last component when it exists
+  FileStatus st;                 // status of the last component when it exists
 };
 
 // Resolves a DOS path given in the code page. Returns 0 or the DOS code:
@@ -45,24 +45,6 @@ int ResolveDosPath(CodePage page, std::string_view dosPath, PathNeed need, Resol
 // host: for an open that tries it first and resolves the path when it finds
 // nothing there. 3 or 152 as for ResolveDosPath; out.exists stays false.
 int SpelledHostPath(CodePage page, std::string_view dosPath, ResolvedPath& out);
-
-// The entries a program may see and use: regular files and directories. A
-// FIFO, socket or device is invisible to find, and an open of one by its name
-// is refused at once, so that no program waits on one for ever.
-inline bool IsFileOrDirectory(const struct stat& st) { return S_ISREG(st.st_mode) || S_ISDIR(st.st_mode); }
-
-// While one lives, the program promises that nothing but the layer changes
-// the process's current directory (no chdir of its own, no library that
-// does): paths relative to it are resolved without asking the host for it
-// each time. A change made through the layer (SetCurrentDirectory) is seen
-// at once. The sorter holds one for its run.
-class CurrentDirectoryHeld {
- public:
-  CurrentDirectoryHeld();
-  ~CurrentDirectoryHeld();
-  CurrentDirectoryHeld(const CurrentDirectoryHeld&) = delete;
-  CurrentDirectoryHeld& operator=(const CurrentDirectoryHeld&) = delete;
-};
 
 // The current drive letter ('A'..'Z').
 char CurrentDrive();
@@ -82,9 +64,6 @@ bool HostToDosPath(CodePage page, const std::string& hostPath, ShortString& out)
 int FullDosPath(CodePage page, std::string_view dosPath, ShortString& out);
 // The same with the host's symbolic links resolved: where it really lies.
 int FinalDosPath(CodePage page, std::string_view dosPath, ShortString& out);
-
-// A host name in the code page, "?" for characters the page lacks.
-std::string HostNameToCodePage(CodePage page, std::string_view utf8);
 
 // Joins a host directory and a name.
 std::string JoinHostPath(const std::string& dir, std::string_view name);

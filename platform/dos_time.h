@@ -4,7 +4,6 @@
 #pragma once
 
 #include <cstdint>
-#include <ctime>
 #include <optional>
 
 namespace plat {
@@ -31,12 +30,19 @@ constexpr DateTimeFields UnpackDosTime(std::uint32_t packed) {
   return f;
 }
 
+// Host times are seconds since 1970-01-01 00:00 UTC (dos_time_posix.cpp,
+// dos_time_win32.cpp).
+//
 // A host time as a DOS time stamp of the local time; times before 1980 give
 // 1980-01-01 00:00:00 and times after 2107 give the last representable moment.
-std::uint32_t DosTimeFromHost(std::time_t t);
+std::uint32_t DosTimeFromHost(std::int64_t t);
 // The host time of a DOS time stamp read as local time; empty for a stamp
 // that is no date (month 13, 30 February, hour 24, ...), which is never read
 // as another one.
-std::optional<std::time_t> HostTimeFromDos(std::uint32_t packed);
+std::optional<std::int64_t> HostTimeFromDos(std::uint32_t packed);
+
+// Whether the fields make a date and a time of day that exist (the 29th of
+// February only in a leap year).
+bool IsDate(const DateTimeFields& f);
 
 }  // namespace plat

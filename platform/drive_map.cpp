@@ -1,49 +1,14 @@
 #include "platform/drive_map.h"
 
-#include <sys/stat.h>
-
-#include <array>
 #include <cctype>
-#include <climits>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <optional>
 #include <string_view>
 
-#include "platform/environment.h"
-#include "platform/host_calls.h"
+#include "platform/drive_map_host.h"
 
 namespace plat {
 namespace {
-
-struct DriveTable {
-  std::array<std::optional<Drive>, 26> drives;
-};
-
-// A host directory as an absolute path without links, "." or "..": the
-// part of it that exists as the host resolves it, the rest as written.
-std::string AbsoluteHostDir(const std::string& dir) {
-  std::filesystem::path path(dir);
-  if (path.is_relative()) {
-    char cwd[PATH_MAX];
-    if (Host().getcwd(cwd, sizeof cwd) != nullptr) path = std::filesystem::path(cwd) / path;
-  }
-  path = path.lexically_normal();
-  std::filesystem::path missing;
-  for (std::filesystem::path existing = path; !existing.empty(); existing = existing.parent_path()) {
-    if (char* resolved = Host().realpath(existing.c_str(), nullptr)) {
-      path = (std::filesystem::path(resolved) / missing).lexically_normal();
-      std::free(resolved);
-      break;
-    }
-    if (existing == existing.root_path()) break;
-    missing = existing.filename() / missing;
-  }
-  std::string s = path.string();
-  while (s.size() > 1 && s.back() == '/') s.pop_back();
-  return s;
-}
 
 // Splits "HOSTDIR[:FLAGS]": the part after the last ":" counts as flags only
 // when every word of it is a known flag, so host directories may hold ":".
@@ -76,17 +41,11 @@ bool ParseEntry(std::string_view entry, Drive& drive) {
   return true;
 }
 
-std::string DefaultDriveC() { return AbsoluteHostDir(UserDataDirectory("qel/C")); }
-
 DriveTable Load() {
   DriveTable table;
   const char* env = std::getenv("QEL_DRIVES");
-  if (env == nullptr || *env == 0) {
-    Drive c;
-    c.letter = 'C';
-    c.hostRoot = DefaultDriveC();
-    table.drives['C' - 'A'] = c;
-  } else {
+  const bool mapGiven = env != nullptr && *env != 0;
+  if (mapGiven) {
     std::string_view list(env);
     std::size_t start = 0;
     while (start < list.size()) {
@@ -105,12 +64,7 @@ DriveTable Load() {
       start = end + 1;
     }
   }
-  if (!table.drives['Z' - 'A']) {
-    Drive z;
-    z.letter = 'Z';
-    z.hostRoot = "/";
-    table.drives['Z' - 'A'] = z;
-  }
+  AddHostDrives(table, mapGiven);
   return table;
 }
 
@@ -130,17 +84,17 @@ const Drive* FindDrive(char letter) {
 
 const Drive* DriveOfHostPath(const std::string& hostPath, std::string& rest) {
   const Drive* best = nullptr;
+  std::size_t bestPrefix = 0;
   for (const auto& slot : Table().drives) {
     if (!slot || slot->hostRoot.empty() || slot->notReady) continue;
-    const std::string& root = slot->hostRoot;
-    const bool covers = root == "/" ? hostPath.starts_with("/")
-                                    : hostPath.starts_with(root) &&
-                                          (hostPath.size() == root.size() || hostPath[root.size()] == '/');
-    if (covers && (best == nullptr || root.size() > best->hostRoot.size())) best = &*slot;
+    const std::size_t prefix = RootPrefixOf(slot->hostRoot, hostPath);
+    if (prefix != std::string::npos && (best == nullptr || slot->hostRoot.size() > best->hostRoot.size())) {
+      best = &*slot;
+      bestPrefix = prefix;
+    }
   }
   if (best == nullptr) return nullptr;
-  rest = hostPath.substr(best->hostRoot == "/" ? 1 : best->hostRoot.size());
-  while (!rest.empty() && rest.front() == '/') rest.erase(0, 1);
+  rest = hostPath.substr(bestPrefix);
   return best;
 }
 

@@ -17,12 +17,18 @@ namespace plat {
 // appear as "?".
 std::vector<ShortString> EnvironmentEntries(CodePage page);
 
+// Sets a variable of the process's environment (UTF-8), which children inherit.
+void SetEnvironmentValue(const char* name, const std::string& value);
+
 // The value of a host environment variable, or null when it is unset or empty.
 inline const char* NonEmptyEnv(const char* name) {
   const char* value = std::getenv(name);
   return value != nullptr && *value != '\0' ? value : nullptr;
 }
 
+// Of the POSIX host alone (its default drive C: and the Wine that runs
+// Windows programs there):
+//
 // A directory of the user's own below the XDG data home ($XDG_DATA_HOME when
 // it is absolute, else ~/.local/share, else /tmp without a home), such as
 // "qel/C"; it and its parents are created when missing (what cannot be

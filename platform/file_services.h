@@ -3,12 +3,16 @@
 // code page 1252; both convert to the host's UTF-8 at the boundary. Every
 // operation returns 0 or a DOS code (dos_error.h).
 //
-// Divisions of the implementation:
-//   file_services.cpp  opens, creation, deletion, renaming, directories
-//   file_replace.cpp   replacing a file's content in one step
-//   file_attributes.cpp  DOS attributes and the read-only rule
-//   file_find.cpp      wildcards and find first / find next
-//   dos_path.cpp       the name space itself (paths, lookup, current directory)
+// Divisions of the implementation, each a file of the host's own (_posix,
+// _win32) where the hosts differ:
+//   file_services.cpp    what every host does alike: program names, the
+//                        calls that are the name space's own
+//   file_services_*.cpp  opens, creation, deletion, renaming, directories
+//   file_replace_*.cpp   replacing a file's content in one step
+//   file_attributes_*.cpp  DOS attributes and the read-only rule
+//   wildcard.cpp         the wildcard rules of a search
+//   file_find_*.cpp      find first / find next
+//   dos_path_*.cpp       the name space itself (paths, lookup, current directory)
 // New code goes into the division it belongs to.
 //
 // Rules the services keep for every caller:
@@ -151,7 +155,11 @@ class FileServices {
   int CreateReplacement(const ShortString& target, std::string_view base, DosFile& file) const;
   // Puts an open replacement in the place of the file held by OpenToReplace,
   // as Replace does; the held file must have lost its read-only attribute.
-  // Both stay open for the caller to close.
+  // Both stay open for the caller to close; on Windows, which renames over
+  // no open file, the hold ends just before the rename (held is closed), a
+  // rename that meets another program's open of the file waits for it (up to
+  // a second), and one that another rewrite overtook meanwhile is refused
+  // with 5: the rewrite is then made again from what the file holds.
   int Replace(DosFile& replacement, DosFile& held) const;
   // The same for a file that is not held: to is opened for the replacement
   // as Replace opens it; a missing to is simply created by the rename.
@@ -219,6 +227,11 @@ const FileServices& Win32();
 // the name (A?.TXT finds A.TXT), "*.*" every name, a trailing "." names
 // without extension; letters compare case-insensitively.
 bool MatchesWildcard(CodePage page, std::string_view pattern, std::string_view name);
+// True for a name that holds "*" or "?".
+bool HasWildcards(std::string_view name);
+// The directory of a search pattern (with its last separator, or "C:"; empty
+// for the current one) and the name the entries must match.
+void SplitSearchPattern(std::string_view pattern, std::string_view& dir, std::string_view& name);
 
 // True for a name of the series CreateReplacement names after base (base +
 // ".$$$", base + "1.$$$", ...), in any case.

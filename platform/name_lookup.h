@@ -10,18 +10,25 @@
 //    names without a stat, so that a miss there costs no host call but the
 //    read of the event queue.
 // Where inotify is not available (limits reached, a network file system whose
-// remote changes it would not see), every miss scans the directory.
+// remote changes it would not see), every miss scans the directory
+// (name_lookup_posix.cpp). The file systems of Windows (NTFS, FAT, SMB) find
+// names case-insensitively themselves: there the cache is a pass-through that
+// knows nothing and finds nothing the host did not (name_lookup_win32.cpp).
+// The rules of names below hold on every host (name_rules.cpp).
 #pragma once
-
-#include <sys/stat.h>
 
 #include <string>
 #include <string_view>
 
 #include "platform/codepage.h"
+#include "platform/file_status.h"
+#include "platform/lookup_scope.h"
 
 namespace plat {
 
+// Folds a UTF-8 host name; false when it is not valid UTF-8. asFolded tells
+// whether the name is spelled as its own fold (upper case throughout).
+bool FoldUtf8(std::string_view utf8, std::u32string& folded, bool* asFolded = nullptr);
 // The fold under which names compare: the canonical upper-casing of the code
 // pages applied to Unicode (UpperCase of codepage.h).
 std::u32string FoldName(std::string_view utf8);
@@ -43,7 +50,7 @@ bool ShownName(CodePage page, std::string_view hostName, std::string& bytes);
 // hostName receives the entry's host name. When several entries match, the
 // one of name's own spelling is taken, else the one whose name sorts first.
 // dirStat: the directory's status when the caller has it (saves a stat), else null.
-bool LookupName(const std::string& hostDir, const struct stat* dirStat, CodePage page, std::string_view name,
+bool LookupName(const std::string& hostDir, const FileStatus* dirStat, CodePage page, std::string_view name,
                 std::string& hostName);
 
 // What the cache knows of a name of hostDir (in the spelling of the code
@@ -54,23 +61,7 @@ bool LookupName(const std::string& hostDir, const struct stat* dirStat, CodePage
 // whose status st receives when it was of the entry found (statted).
 enum class KnownName { kUnknown, kMissing, kFound };
 KnownName LookupKnownName(const std::string& hostDir, CodePage page, std::string_view name, std::string& hostName,
-                          struct stat& st, bool& statted);
-
-// While one lives, the lookups of the process take the names of every
-// directory as they were when the first of them began, and the current
-// directory as it was then: one read of the change events serves them all.
-// For a run of lookups that changes nothing between them, which counts as
-// one look (the sorter's look for index files in every gate directory): a
-// file another process made before the run began is found, as ever.
-class LookupMoment {
- public:
-  LookupMoment();
-  ~LookupMoment();
-  LookupMoment(const LookupMoment&) = delete;
-  LookupMoment& operator=(const LookupMoment&) = delete;
-};
-// The moment the lookups are in: 0 outside one, else a number of its own.
-unsigned CurrentLookupMoment();
+                          FileStatus& st, bool& statted);
 
 // Drops everything cached (tests of the cache itself).
 void ResetNameCache();

@@ -1,9 +1,8 @@
 // Process creation as Win32 and DOS offer it, over SpawnHostProgram. The
 // rules every entry point shares live in LaunchProgram: a .BAT program is
 // not a host executable, so the command interpreter runs it, given the batch
-// file's DOS path; nor is a Windows program, which Wine runs.
-#include <sys/stat.h>
-
+// file's DOS path; a Windows program on POSIX is run by Wine
+// (StartProgramFile).
 #include "platform/dos_error.h"
 #include "platform/dos_path.h"
 #include "platform/process.h"
@@ -15,7 +14,7 @@ int ResolveWorkDir(const FileServices& fs, const ShortString& workDir, std::stri
   hostWorkDir.clear();
   if (workDir.empty()) return kOk;
   ResolvedPath r;
-  if (ResolveDosPath(fs.codePage(), workDir, PathNeed::kExisting, r) != kOk || !S_ISDIR(r.st.st_mode))
+  if (ResolveDosPath(fs.codePage(), workDir, PathNeed::kExisting, r) != kOk || !r.st.IsDirectory())
     return kPathNotFound;
   hostWorkDir = r.host;
   return kOk;
@@ -29,11 +28,7 @@ std::vector<std::string> HostArguments(CodePage page, const std::vector<std::str
 
 int LaunchProgram(const std::string& hostProgram, std::vector<std::string> hostArguments,
                   const std::string& hostWorkDir, bool wait, int* exitCode) {
-  if (!IsBatchName(hostProgram)) {
-    if (IsWindowsExecutable(hostProgram))
-      return LaunchThroughWine(hostProgram, hostArguments, hostWorkDir, wait, exitCode);
-    return SpawnHostProgram(hostProgram, hostArguments, {.workDir = hostWorkDir}, wait, exitCode);
-  }
+  if (!IsBatchName(hostProgram)) return StartProgramFile(hostProgram, hostArguments, hostWorkDir, wait, exitCode);
   ShortString batchFile;
   if (!HostToDosPath(CodePage::kOem850, hostProgram, batchFile)) return kAccessDenied;
   std::string interpreter;

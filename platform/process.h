@@ -10,21 +10,22 @@
 // and, when its name has no extension, with .EXE, .COM and .BAT appended; a
 // word without drive, colon or slash of either kind is then looked for on the
 // host PATH (exact spelling, executable files only). A .BAT program is run by
-// the command interpreter (COMSPEC /C file.bat arguments). A Windows program
-// (a file that begins with "MZ") is run by Wine (QEL_WINE, default the wine
+// the command interpreter (COMSPEC /C file.bat arguments). On POSIX a Windows
+// program (a file that begins with "MZ") is run by Wine (QEL_WINE, default the wine
 // on PATH) in a Wine prefix whose drive letters are the drive map's, given
 // its arguments as the Win32 rules split them; without Wine it cannot be
 // started (2).
 //
 // Divisions of the implementation:
 //   command_line.cpp        splitting and quoting by the Win32 rules
-//   program_lookup.cpp      ResolveProgram and the host PATH
-//   host_spawn.cpp          fork and exec, the report of a failed start
-//   process.cpp             CreateProcess, RunAndWait, WinExec, the .BAT and
-//                           Windows-program rules
-//   wine_start.cpp          a Windows program started through Wine
-//   wine_prefix.cpp         the Wine prefix of a drive map
-//   shell_execute.cpp       ShellExecute
+//   program_lookup.cpp      ResolveProgram
+//   host_spawn_posix.cpp    fork and exec, the report of a failed start, the host PATH
+//   host_spawn_win32.cpp    CreateProcessW, the host PATH, StartProgramFile
+//   process.cpp             CreateProcess, RunAndWait, WinExec, the .BAT rule
+//   wine_start.cpp          StartProgramFile on POSIX: a Windows program through Wine
+//   wine_prefix.cpp         the Wine prefix of a drive map (POSIX)
+//   shell_execute_*.cpp     ShellExecute, the host's file associations
+//   library_path_*.cpp      PutLibrariesOnSearchPath
 //   command_interpreter.cpp COMSPEC and the layer's own interpreter
 // New code goes into the division it belongs to.
 #pragma once
@@ -92,6 +93,15 @@ int ShellExecute(const FileServices& fs, const ShortString& file, std::string_vi
 // program, looked up from the current directory; does not wait. Above 31 on
 // success, else 2, 3 or 5 as for ShellExecute.
 int WinExec(std::string_view commandLine, int showCommand);
+
+// Programs started from now on load the libraries that lie in the DOS
+// directory before those of the system. On Win32 the directory goes first on
+// PATH, where Windows looks for a program's DLLs after the program's own
+// directory, and Qt looks for its plugins in it (QT_PLUGIN_PATH): the
+// installer that setup starts in the Windows directory so loads the medium's
+// Qt. On POSIX, whose programs find their libraries by the system's rules,
+// nothing changes.
+void PutLibrariesOnSearchPath(const ShortString& directory);
 
 // ShellExecute's result when nothing can open the file.
 constexpr int SE_ERR_NOASSOC = 31;

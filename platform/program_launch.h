@@ -1,5 +1,5 @@
 // What the process services share inside the layer: process.cpp,
-// shell_execute.cpp and the command interpreter.
+// shell_execute_*.cpp, the help viewer and the command interpreter.
 #pragma once
 
 #include <sys/types.h>
@@ -31,16 +31,22 @@ std::vector<std::string> HostArguments(CodePage page, const std::vector<std::str
 int LaunchProgram(const std::string& hostProgram, std::vector<std::string> hostArguments,
                   const std::string& hostWorkDir, bool wait, int* exitCode);
 
-// True when the host file begins with "MZ", the mark of a Windows (or DOS)
-// executable, which the host cannot run by itself.
-bool IsWindowsExecutable(const std::string& hostPath);
-// Starts a Windows program through Wine in the Wine prefix of the drive map;
-// results as SpawnHostProgram, 2 when there is no Wine.
-int LaunchThroughWine(const std::string& hostProgram, const std::vector<std::string>& hostArguments,
-                      const std::string& hostWorkDir, bool wait, int* exitCode);
+// Opens a host file that is no program with what the host's file
+// associations name for it, without waiting (xdg-open on POSIX, the shell's
+// associations on Win32); hostWorkDir empty: the caller's. False when
+// nothing could open it.
+bool OpenWithHostAssociation(const std::string& hostFile, const std::string& hostWorkDir);
 
-// A direct child of the caller, for a caller that waits for it through the
-// message pump and reaps it with HostChildEnded. Returns 0 or a DOS code.
+// Starts a host program file that is no batch file as the host runs it: on
+// Win32 itself; on POSIX a Windows program (a file that begins with "MZ")
+// through Wine in the Wine prefix of the drive map (2 when there is no
+// Wine), any other directly. Results as SpawnHostProgram.
+int StartProgramFile(const std::string& hostProgram, const std::vector<std::string>& hostArguments,
+                     const std::string& hostWorkDir, bool wait, int* exitCode);
+
+// Of the POSIX host alone, for the Wine prefix's programs: a direct child of
+// the caller, for a caller that waits for it through the message pump and
+// reaps it with HostChildEnded. Returns 0 or a DOS code.
 int StartHostChild(const std::string& hostProgram, const std::vector<std::string>& hostArguments,
                    const SpawnOptions& options, pid_t& child);
 // True once the child has ended (and is reaped), with its exit status.

@@ -1,15 +1,11 @@
 // Finding the host file of a program word: the DOS name space first, with the
 // extensions DOS would try, then the host PATH for a bare name, so that a
-// batch file or a site's command can name a host program such as clamscan.
-#include <sys/stat.h>
-#include <unistd.h>
-
+// batch file or a site's command can name a host program such as clamscan
+// (FindOnHostPath, beside the host's start of a program).
 #include <cctype>
-#include <cstdlib>
 
 #include "platform/dos_error.h"
 #include "platform/dos_path.h"
-#include "platform/host_calls.h"
 #include "platform/process.h"
 #include "platform/program_launch.h"
 
@@ -46,33 +42,7 @@ std::string FromWorkDir(std::string_view word, std::string_view workDir) {
   return path;
 }
 
-bool IsRegularFile(const std::string& hostPath) {
-  struct stat st {};
-  return Host().stat(hostPath.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
-
 }  // namespace
-
-bool FindOnHostPath(std::string_view name, std::string& hostPath) {
-  const char* env = std::getenv("PATH");
-  // Without PATH the host's own default applies, as for its exec functions.
-  const std::string_view path = env != nullptr ? env : "/bin:/usr/bin";
-  for (std::size_t start = 0; start <= path.size();) {
-    std::size_t end = path.find(':', start);
-    if (end == std::string_view::npos) end = path.size();
-    // An empty entry would mean the current directory, which the DOS lookup
-    // has searched already.
-    if (end > start) {
-      const std::string candidate = JoinHostPath(std::string(path.substr(start, end - start)), name);
-      if (IsRegularFile(candidate) && Host().access(candidate.c_str(), X_OK) == 0) {
-        hostPath = candidate;
-        return true;
-      }
-    }
-    start = end + 1;
-  }
-  return false;
-}
 
 int ResolveProgram(const FileServices& fs, std::string_view word, const ShortString& workDir, std::string& hostPath) {
   if (word.empty()) return kFileNotFound;
@@ -82,7 +52,7 @@ int ResolveProgram(const FileServices& fs, std::string_view word, const ShortStr
     for (const char* extension : {".EXE", ".COM", ".BAT"}) candidates.push_back(path + extension);
   for (const std::string& candidate : candidates) {
     ResolvedPath r;
-    if (ResolveDosPath(fs.codePage(), candidate, PathNeed::kExisting, r) == kOk && S_ISREG(r.st.st_mode)) {
+    if (ResolveDosPath(fs.codePage(), candidate, PathNeed::kExisting, r) == kOk && r.st.IsFile()) {
       hostPath = r.host;
       return kOk;
     }

@@ -1,11 +1,9 @@
 // A program's start on the layer: COMSPEC supplied as DOS would have it, and
 // the arguments in the program's code page.
-#include <climits>
 #include <cstdio>
 #include <cstdlib>
 
-#include "platform/dos_path.h"
-#include "platform/host_calls.h"
+#include "platform/environment.h"
 #include "platform/process.h"
 #include "platform/program_startup.h"
 
@@ -28,7 +26,7 @@ void SupplyComspec() {
     return;
   }
   const std::string value = ToUtf8(CodePage::kOem850, interpreter);
-  ::setenv("COMSPEC", value.c_str(), 1);
+  SetEnvironmentValue("COMSPEC", value);
   if (interpreter.contains(' '))
     std::fprintf(stderr, "COMSPEC %s holds blanks, which some programs remove: "
                  "map a drive to its directory or set COMSPEC\n", value.c_str());
@@ -36,22 +34,11 @@ void SupplyComspec() {
 
 }  // namespace
 
-const std::string& ExecutableDirectory() {
-  static const std::string directory = [] {
-    char buffer[PATH_MAX];
-    const ssize_t n = Host().readlink("/proc/self/exe", buffer, sizeof buffer);
-    if (n <= 0 || static_cast<std::size_t>(n) == sizeof buffer) return std::string();
-    const std::string path(buffer, static_cast<std::size_t>(n));
-    const std::size_t slash = path.rfind('/');
-    return slash == 0 ? std::string("/") : path.substr(0, slash);
-  }();
-  return directory;
-}
-
 std::vector<ShortString> StartProgram(int argc, char** argv, CodePage page) {
   SupplyComspec();
   std::vector<ShortString> arguments;
-  for (int i = 1; i < argc; ++i) arguments.emplace_back(HostNameToCodePage(page, argv[i]));
+  for (const std::string& argument : HostProgramArguments(argc, argv))
+    arguments.emplace_back(HostNameToCodePage(page, argument));
   return arguments;
 }
 

@@ -14,6 +14,11 @@ namespace plat {
 
 std::vector<ShortString> StartProgram(int argc, char** argv, CodePage page);
 
+// The program's parameters after its name, in UTF-8, as the host gave them
+// (argc and argv of main on POSIX; the command line of the process on Win32,
+// whose argv of main is in the ANSI code page of the system).
+std::vector<std::string> HostProgramArguments(int argc, char** argv);
+
 // The host directory of the running executable (the layer's own programs,
 // such as the command interpreter, lie beside it).
 const std::string& ExecutableDirectory();

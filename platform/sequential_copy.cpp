@@ -1,28 +1,12 @@
 #include "platform/sequential_copy.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <utility>
 
 #include "platform/dos_error.h"
 #include "platform/dos_time.h"
-#include "platform/host_calls.h"
 
 namespace plat {
-namespace {
-
-// The execute bits of the source for each class that may read the target
-// (its read bits already answer to the umask). The open files answer, not
-// their paths: no walk of either path.
-void TakeOverExecuteBits(const DosFile& source, const DosFile& target) {
-  struct stat from {}, to {};
-  if (source.HostStatus(from) != kOk || (from.st_mode & 0111) == 0 || target.HostStatus(to) != kOk) return;
-  const mode_t execute = from.st_mode & ((to.st_mode & 0444) >> 2);
-  if ((execute & ~to.st_mode) != 0) Host().chmod(target.hostPath().c_str(), (to.st_mode & 07777) | execute);
-}
-
-}  // namespace
 
 SequentialCopy::SequentialCopy(std::size_t hostBlock)
     : capacity_(hostBlock), buffer_(std::make_unique_for_overwrite<char[]>(hostBlock)) {}

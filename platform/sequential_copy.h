@@ -25,6 +25,9 @@
 // written in the program from where the kernel stopped, and the read or the
 // write that meets the failure says which it is. What is pending when the
 // copy is closed is reported by Close.
+//
+// What differs between hosts is in sequential_copy_posix.cpp and
+// sequential_copy_win32.cpp: TakeOverExecuteBits.
 #pragma once
 
 #include <cstddef>
@@ -37,6 +40,10 @@
 #include "platform/short_string.h"
 
 namespace plat {
+
+// Gives the open copy target the execute bits of the open source where the
+// host has them, for each class that may read the target.
+void TakeOverExecuteBits(const DosFile& source, const DosFile& target);
 
 class SequentialCopy {
  public:

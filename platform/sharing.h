@@ -38,7 +38,9 @@
 // own, a few times, so that one gets the file. (A refused open's marks stand
 // for the moment between its take and its test, as the marks of two opens
 // that step back do: an open that looks just then is refused too, as if the
-// file had been held for that moment.)
+// file had been held for that moment.) An open of the Win32 build tests the
+// bytes by an exclusive lock for a moment (sharing_win32.cpp); one that meets
+// such a lock steps back and tries again as well.
 // Shared locks need only the read access that every open has, so no guard
 // file is needed that every user of a file would have to be able to lock,
 // and nothing any other process holds makes an open wait. The locks belong
@@ -51,19 +53,20 @@
 
 #include <string_view>
 
+#include "platform/host_handle.h"
 #include "platform/open_mode.h"
 
 namespace plat {
 
-// Takes the sharing locks for an open of fd (opened for reading, and for
+// Takes the sharing locks for an open of handle (opened for reading, and for
 // writing when the mode writes) of the file at hostPath. Returns 0, or 5 when
 // the rules forbid the open or the file system cannot keep them.
-int AcquireSharing(int fd, OpenMode mode, std::string_view hostPath);
+int AcquireSharing(HostHandle handle, OpenMode mode, std::string_view hostPath);
 
-// Makes an open of fd hold only the marks of mode, which must be a narrower
-// hold than the one it has (fewer accesses, fewer denials): the marks beyond
-// mode's are given back, the others stay, so that there is no moment at which
-// the open holds less than mode. Always succeeds.
-void NarrowSharing(int fd, OpenMode mode);
+// Makes an open of handle that holds the marks of from hold only those of
+// to, a narrower hold (fewer accesses, fewer denials): the marks beyond to's
+// are given back, the others stay, so that there is no moment at which the
+// open holds less than to. Always succeeds.
+void NarrowSharing(HostHandle handle, OpenMode from, OpenMode to);
 
 }  // namespace plat

@@ -1,4 +1,8 @@
-// Shell services of the Explorer shell over the host desktop:
+// Shell services of the Explorer shell. On Win32 they are the shell's own
+// (shell_services_win32.cpp): the shell folders come from the registry key
+// of the Explorer shell folders, and a shell link is a .LNK file that the
+// shell's ShellLink class writes. On POSIX they stand over the host desktop
+// (shell_services_posix.cpp):
 //  - shell folders: "Programs" is the XDG applications folder, "Desktop" and
 //    "Templates" the XDG user folders, "Startup" the XDG autostart folder,
 //    "Fonts" the XDG fonts folder; kinds the host has no place for are empty;
@@ -28,7 +32,8 @@
 namespace plat {
 
 // The value of a shell folder kind ("Programs", "Desktop", ...) as the
-// registry key of the shell folders gives it: a DOS path, or empty.
+// registry key of the shell folders gives it (on POSIX: the host's folder of
+// that kind): a DOS path, or empty.
 ShortString ShellFolderPath(std::string_view kind);
 
 struct ShellLink {
@@ -41,15 +46,15 @@ struct ShellLink {
                                  // in ICONS beside it (none there: no icon)
   int iconIndex = 0;
   std::string categories;        // the desktop menu's categories, "Network;Email;"
-                                 // (Windows has none); empty: none
+                                 // (a .LNK file has none); empty: none
   bool setIcon = false;
   int showCommand = 1;           // 1: normal window (the desktop shows every program so)
 };
 
-// Saves the link under linkFile (a DOS path ending in .LNK, written as
-// .desktop); an existing link of that name is replaced. A link in a folder
-// of "Programs" also enters that folder's submenu, which keeps the entries
-// it listed before. Returns 0 or the DOS code of the failure.
+// Saves the link under linkFile (a DOS path ending in .LNK; on POSIX written
+// as .desktop); an existing link of that name is replaced. On POSIX a link in
+// a folder of "Programs" also enters that folder's submenu, which keeps the
+// entries it listed before. Returns 0 or the DOS code of the failure.
 int SaveShellLink(const ShortString& linkFile, const ShellLink& link);
 
 }  // namespace plat

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/dos_error.h"
+#include "platform/environment.h"
 #include "platform/file_services.h"
 #include "platform/process.h"
 #include "platform/program_launch.h"
@@ -14,11 +15,11 @@ namespace plat {
 
 std::string HelpTopicPage(const std::string& hostHelpFile, int context) {
   // Looked up as the programs look up names, so that pages copied in any spelling are found.
-  ShortString directory;
-  const std::size_t slash = hostHelpFile.rfind('/');
-  if (slash == std::string::npos || !Win32().DosPathOfHost(hostHelpFile.substr(0, slash), directory))
-    return hostHelpFile;
-  if (directory.ends_with("\\")) directory.pop_back();  // a drive's root
+  ShortString helpFile;
+  if (!Win32().DosPathOfHost(hostHelpFile, helpFile)) return hostHelpFile;
+  const std::size_t slash = helpFile.view().rfind('\\');
+  if (slash == std::string_view::npos) return hostHelpFile;
+  const ShortString directory = helpFile.substr(0, slash);  // "C:" at a drive's root
   std::string page;
   for (const std::string& name : {std::to_string(context) + ".HTM", std::string("INDEX.HTM")}) {
     const ShortString dosPage = directory + "\\HELP\\" + name;
@@ -27,16 +28,20 @@ std::string HelpTopicPage(const std::string& hostHelpFile, int context) {
   return hostHelpFile;
 }
 
-// QEL_HELP_VIEWER (default xdg-open) on the topic's page. A bare name is
-// looked for on the host PATH, as a shell would find it.
+// QEL_HELP_VIEWER on the topic's page, or what the host's associations open
+// it with (xdg-open, the shell's). A bare name is looked for on the host
+// PATH, as a shell would find it.
 bool RunHelpViewer(const std::string& hostHelpFile, int context) {
-  const char* configured = std::getenv("QEL_HELP_VIEWER");
-  std::vector<std::string> words = SplitCommandLine(configured != nullptr && *configured ? configured : "xdg-open");
+  const std::string page = HelpTopicPage(hostHelpFile, context);
+  const char* configured = NonEmptyEnv("QEL_HELP_VIEWER");
+  if (configured == nullptr) return OpenWithHostAssociation(page, std::string());
+  std::vector<std::string> words = SplitCommandLine(configured);
   if (words.empty()) return false;
   std::string viewer = words.front();
-  if (viewer.find('/') == std::string::npos && !FindOnHostPath(words.front(), viewer)) return false;
+  if (viewer.find_first_of("/\\") == std::string::npos && !FindOnHostPath(words.front(), viewer))
+    return false;
   words.erase(words.begin());
-  words.push_back(HelpTopicPage(hostHelpFile, context));
+  words.push_back(page);
   return SpawnHostProgram(viewer, words, {}, false, nullptr) == kOk;
 }
 

@@ -2,9 +2,11 @@
 // help viewer. On this host a help file is a set of HTML pages that the
 // desktop's browser shows: beside the help file NAME.HLP lies the directory
 // HELP with a page for each topic, HELP\<context>.HTM, and the contents,
-// HELP\INDEX.HTM. The help viewer runs the command in QEL_HELP_VIEWER
-// (default xdg-open; a bare name is found on the host PATH) with the host
-// path of the topic's page: a file that exists and whose name tells any
+// HELP\INDEX.HTM. The help viewer runs the command in QEL_HELP_VIEWER (a
+// bare name is found on the host PATH) with the host path of the topic's
+// page; without it the page is opened as the host's file associations have
+// it, which is the desktop's browser (xdg-open on POSIX, the shell's
+// execute on Win32). A page is a file that exists and whose name tells any
 // browser that it is HTML, which neither the help file's own name nor a
 // "#topic" after a path would. Tests replace the backend and record.
 #pragma once

@@ -5,19 +5,12 @@
 
 namespace plat {
 
-ShortString GetWindowsDirectory() {
-  static const ShortString kWindowsDir("C:\\WINDOWS");
-  if (!Win32().Exists(kWindowsDir)) Win32().MakeDirectory(kWindowsDir);
-  return kWindowsDir;
-}
-
 WindowsVersion GetWindowsVersion() {
-  WindowsVersion version;
   if (const char* text = std::getenv("QEL_WINVER")) {
     int major = 0, minor = 0;
-    if (std::sscanf(text, "%d.%d", &major, &minor) >= 1 && major > 0) version = WindowsVersion{major, minor};
+    if (std::sscanf(text, "%d.%d", &major, &minor) >= 1 && major > 0) return WindowsVersion{major, minor};
   }
-  return version;
+  return SystemWindowsVersion();
 }
 
 }  // namespace plat

@@ -23,7 +23,7 @@
 #include "platform/dos_path.h"
 #include "platform/drive_map.h"
 #include "platform/environment.h"
-#include "platform/host_calls.h"
+#include "platform/host_calls_posix.h"
 #include "platform/message_pump.h"
 #include "platform/program_launch.h"
 #include "platform/windows_system.h"

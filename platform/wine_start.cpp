@@ -9,12 +9,15 @@
 
 #include "platform/dos_error.h"
 #include "platform/environment.h"
-#include "platform/host_calls.h"
+#include "platform/host_calls_posix.h"
 #include "platform/program_launch.h"
 #include "platform/wine_prefix.h"
 
 namespace plat {
+namespace {
 
+// A file that begins with "MZ", the mark of a Windows (or DOS) executable,
+// which the host cannot run by itself.
 bool IsWindowsExecutable(const std::string& hostPath) {
   const int fd = Host().open(hostPath.c_str(), O_RDONLY, 0);
   if (fd < 0) return false;
@@ -42,6 +45,15 @@ int LaunchThroughWine(const std::string& hostProgram, const std::vector<std::str
   arguments.insert(arguments.end(), hostArguments.begin(), hostArguments.end());
   return SpawnHostProgram(wine.loader, arguments, {.workDir = hostWorkDir, .environment = WineEnvironment(prefix)},
                           wait, exitCode);
+}
+
+}  // namespace
+
+int StartProgramFile(const std::string& hostProgram, const std::vector<std::string>& hostArguments,
+                     const std::string& hostWorkDir, bool wait, int* exitCode) {
+  if (IsWindowsExecutable(hostProgram))
+    return LaunchThroughWine(hostProgram, hostArguments, hostWorkDir, wait, exitCode);
+  return SpawnHostProgram(hostProgram, hostArguments, {.workDir = hostWorkDir}, wait, exitCode);
 }
 
 }  // namespace plat

@@ -110,6 +110,9 @@ void TMainSetupForm::FormActivate() {
     return;
   }
   WaitSeconds(2);
+  // The installer's copy lies alone in the Windows directory: the libraries
+  // it loads are the medium's, beside the one it was copied from.
+  plat::PutLibrariesOnSearchPath(sourceDir_);
   if (!answerFile_.empty()) {
     RunInstallerUnattended(installer, windowsDir);
     return;

@@ -1,7 +1,7 @@
 #include "sorter/distribution.h"
 
 #include "platform/dos_error.h"
-#include "platform/name_lookup.h"
+#include "platform/lookup_scope.h"
 #include "sorter/address.h"
 #include "sorter/gate_sections.h"
 #include "sorter/message_files.h"

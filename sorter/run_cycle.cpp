@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "platform/dos_error.h"
-#include "platform/dos_path.h"
 #include "platform/file_services.h"
+#include "platform/lookup_scope.h"
 #include "platform/program_startup.h"
 #include "sorter/build.h"
 #include "sorter/distribution.h"

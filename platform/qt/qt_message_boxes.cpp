@@ -116,15 +116,20 @@ int QtMessageBoxBackend::Show(const ShortString& text, const ShortString& captio
 }
 
 std::string QtPlatformList() {
-  std::string list;
-  if (const char* chosen = NonEmptyEnv("QT_QPA_PLATFORM")) {
-    list = chosen;
-  } else {
-    if (NonEmptyEnv("WAYLAND_DISPLAY") != nullptr) list += "wayland;";
-    if (NonEmptyEnv("DISPLAY") != nullptr) list += "xcb;";
-  }
+#ifdef _WIN32
+  // The desktop is always there; offscreen, the one a script chooses, ships
+  // beside it.
+  const std::string desktops = "windows", fallback = "offscreen";
+#else
+  std::string desktops;
+  if (NonEmptyEnv("WAYLAND_DISPLAY") != nullptr) desktops += "wayland;";
+  if (NonEmptyEnv("DISPLAY") != nullptr) desktops += "xcb;";
+  const std::string fallback = "minimal";
+#endif
+  std::string list = desktops;
+  if (const char* chosen = NonEmptyEnv("QT_QPA_PLATFORM")) list = chosen;
   if (!list.empty() && list.back() != ';') list += ';';
-  return list + "minimal";
+  return list + fallback;
 }
 
 MessageBoxBackend* DesktopMessageBoxes() {

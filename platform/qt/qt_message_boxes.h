@@ -9,9 +9,10 @@
 
 namespace plat {
 
-// The platforms Qt is asked to try (its -platform list), ending with
-// "minimal": when no desktop can be reached, Qt then comes up without one
-// instead of ending the program.
+// The platforms Qt is asked to try (its -platform list): QT_QPA_PLATFORM or
+// the host's desktops, ending with one that needs no desktop ("minimal";
+// "offscreen" on Windows, which ships no other): when no desktop can be
+// reached, Qt then comes up without one instead of ending the program.
 std::string QtPlatformList();
 
 // The Qt boxes when Qt reaches a desktop, creating the application object

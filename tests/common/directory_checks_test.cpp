@@ -5,7 +5,9 @@
 #include <cerrno>
 
 #include "platform/dos_error.h"
-#include "platform/host_calls.h"
+#ifndef _WIN32
+#include "platform/host_calls_posix.h"
+#endif
 #include "tests/support/disk_fault.h"
 #include "tests/support/dos_tree.h"
 
@@ -39,6 +41,7 @@ TEST(ProbeWriteAccess, LeavesItsFileOnlyWhenItCouldNotDeleteIt) {
     EXPECT_EQ(ProbeWriteAccess("C:\\QEL3"), plat::kWriteFault);
   }
   EXPECT_FALSE(tree.Exists("QEL3/KZX.TMP"));
+#ifndef _WIN32  // a delete refused at the host call, through the POSIX host-call table
   {
     plat::ScopedHostCall stuck(&plat::HostCalls::unlink, +[](const char*) -> int {
       errno = EACCES;
@@ -47,6 +50,7 @@ TEST(ProbeWriteAccess, LeavesItsFileOnlyWhenItCouldNotDeleteIt) {
     EXPECT_EQ(ProbeWriteAccess("C:\\QEL3"), plat::kAccessDenied);
   }
   EXPECT_EQ(tree.Read("QEL3/KZX.TMP"), "KZXTEXT\r\n");
+#endif
 }
 
 TEST(CanonicalDirName, UpperCasesAnsiLettersAndDropsBlanks) {

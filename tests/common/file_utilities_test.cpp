@@ -20,10 +20,12 @@ namespace {
 
 const std::uint32_t kMarch1997 = plat::PackDosTime({1997, 3, 1, 10, 0, 0});
 
+// The attributes but the archive bit, which Windows sets on every file it
+// writes (Wine on every file) and no copy here is about.
 std::uint8_t Attributes(const char* path) {
   std::uint8_t attributes = 0xFF;
   EXPECT_EQ(plat::Win32().GetAttributes(path, attributes), 0) << path;
-  return attributes;
+  return attributes & ~plat::kAttrArchive;
 }
 
 }  // namespace
@@ -132,9 +134,11 @@ TEST(DirectoryTreeSize, AddsTheFilesOfEveryDepth) {
   // Another mask enters only the subdirectories that match it.
   EXPECT_EQ(DirectoryTreeSize("C:\\QEL3", "*.INI"), 10 + 3);
   EXPECT_EQ(DirectoryTreeSize("C:\\NODIR", "*.*"), 0);
+#ifndef _WIN32  // a link of the host's own
   // A host link back up the tree is followed only as deep as paths can name.
   std::filesystem::create_directory_symlink(tree.Host("QEL3"), tree.Host("QEL3/GATES/LOOP"));
   EXPECT_GT(DirectoryTreeSize("C:\\QEL3", "*.*"), 10 + 1281 + 100 + 7 + 3);
+#endif
 }
 
 TEST(ChangeDir, ABareDriveMeansItsRoot) {

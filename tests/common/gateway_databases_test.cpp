@@ -13,9 +13,11 @@
 #include "platform/io_error.h"
 #include "tests/support/disk_fault.h"
 #include "tests/support/dos_tree.h"
-#include "tests/support/forked.h"
 #include "tests/support/manual_clock.h"
 #include "tests/support/scripted_ui.h"
+#ifndef _WIN32
+#include "tests/support/forked.h"
+#endif
 
 using testing_support::DosTree;
 using testing_support::ManualClock;
@@ -103,6 +105,39 @@ TEST(CreateGatewayDatabases, WritesWhatIsMissingByteForByte) {
   }
 }
 
+TEST(CreateGatewayDatabases, TheCreationFieldIsTheDosTimeStampOfTheMoment) {
+  DosTree tree;
+  tree.MakeDir("QEL3");
+  InstallDir = "C:\\QEL3";
+  CreateGatewayDatabases();  // on the host's clock
+  for (const char* name : {"QEL3/GATES/GROUP.DB", "QEL3/GATES/PRIV.DB"}) {
+    const std::string bytes = tree.Read(name);
+    ASSERT_EQ(bytes.size(), 1281u);
+    const std::uint32_t created = static_cast<std::uint8_t>(bytes[451]) | static_cast<std::uint8_t>(bytes[452]) << 8 |
+                                  static_cast<std::uint8_t>(bytes[453]) << 16 |
+                                  static_cast<std::uint32_t>(static_cast<std::uint8_t>(bytes[454])) << 24;
+    const auto stamp = static_cast<std::uint32_t>(GetFileDate(std::string("C:\\") + name));
+    // The same moment in the same form, give or take the two-second step between the two readings.
+    EXPECT_LE(std::abs(plat::HostTimeFromDos(created).value() - plat::HostTimeFromDos(stamp).value()), 2) << name;
+  }
+  InstallDir.clear();
+}
+
+TEST(CreateGatewayDatabases, ADirectoryThatCannotBeCreatedIsReportedThenTheFileFails) {
+  DosTree tree("D=%ROOT%/D:ro");
+  tree.MakeDir("D/QEL3");
+  InstallDir = "D:\\QEL3";
+  ScriptedMessageBoxes boxes;
+  EXPECT_THROW(CreateGatewayDatabases(), plat::RuntimeIoError);
+  ASSERT_EQ(boxes.boxes.size(), 1u);
+  EXPECT_EQ(boxes.boxes[0].text, "D:\\QEL3\\GATES\\FILES could not be created.");
+  EXPECT_EQ(boxes.boxes[0].caption, "I/O error #3");
+  InstallDir.clear();
+}
+
+#ifndef _WIN32
+// A run killed in the middle is a fork of the test, which only a POSIX host has.
+
 TEST(CreateGatewayDatabases, ARunKilledWhileTheyAreWrittenLeavesNoneCutShortAndTheNextMakesTheRest) {
   // Each database is one host write; killed before the first, ..., the fourth.
   for (int writes = 0; writes < 4; ++writes) {
@@ -130,33 +165,4 @@ TEST(CreateGatewayDatabases, ARunKilledWhileTheyAreWrittenLeavesNoneCutShortAndT
     InstallDir.clear();
   }
 }
-
-TEST(CreateGatewayDatabases, TheCreationFieldIsTheDosTimeStampOfTheMoment) {
-  DosTree tree;
-  tree.MakeDir("QEL3");
-  InstallDir = "C:\\QEL3";
-  CreateGatewayDatabases();  // on the host's clock
-  for (const char* name : {"QEL3/GATES/GROUP.DB", "QEL3/GATES/PRIV.DB"}) {
-    const std::string bytes = tree.Read(name);
-    ASSERT_EQ(bytes.size(), 1281u);
-    const std::uint32_t created = static_cast<std::uint8_t>(bytes[451]) | static_cast<std::uint8_t>(bytes[452]) << 8 |
-                                  static_cast<std::uint8_t>(bytes[453]) << 16 |
-                                  static_cast<std::uint32_t>(static_cast<std::uint8_t>(bytes[454])) << 24;
-    const auto stamp = static_cast<std::uint32_t>(GetFileDate(std::string("C:\\") + name));
-    // The same moment in the same form, give or take the two-second step between the two readings.
-    EXPECT_LE(std::labs(plat::HostTimeFromDos(created).value() - plat::HostTimeFromDos(stamp).value()), 2) << name;
-  }
-  InstallDir.clear();
-}
-
-TEST(CreateGatewayDatabases, ADirectoryThatCannotBeCreatedIsReportedThenTheFileFails) {
-  DosTree tree("D=%ROOT%/D:ro");
-  tree.MakeDir("D/QEL3");
-  InstallDir = "D:\\QEL3";
-  ScriptedMessageBoxes boxes;
-  EXPECT_THROW(CreateGatewayDatabases(), plat::RuntimeIoError);
-  ASSERT_EQ(boxes.boxes.size(), 1u);
-  EXPECT_EQ(boxes.boxes[0].text, "D:\\QEL3\\GATES\\FILES could not be created.");
-  EXPECT_EQ(boxes.boxes[0].caption, "I/O error #3");
-  InstallDir.clear();
-}
+#endif

@@ -2,12 +2,15 @@
 // its new content in full at every moment, keeps its owner and permissions,
 // is not replaced while another program keeps it from being written, and no
 // temporary file is left behind.
+#ifndef _WIN32
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
@@ -46,14 +49,6 @@ std::string LargeIni() {
   return text + "[Launch]\r\nWaitInt=5\r\n";
 }
 
-// What WriteIniString makes of the file when nothing goes wrong.
-std::string WrittenWithoutFault(const std::string& before, const char* section, const char* key, const char* value) {
-  DosTree tree;
-  tree.Write("QEL3.INI", before);
-  WriteIniString(section, key, value, "C:\\QEL3.INI");
-  return tree.Read("QEL3.INI");
-}
-
 // A file of the rewrite's series QELINI.$$$, QELINI1.$$$, ... in a host directory.
 bool TemporaryLeftIn(const std::string& hostDir) {
   for (const auto& entry : std::filesystem::directory_iterator(hostDir)) {
@@ -67,9 +62,16 @@ bool TemporaryLeft(const DosTree& tree) {
   return TemporaryLeftIn(tree.root()) || (tree.Exists("QEL3") && TemporaryLeftIn(tree.Host("QEL3")));
 }
 
-std::string HostRead(const std::string& hostPath) {
-  std::ifstream in(hostPath, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+// The whole file as a program of the system reads it: through the layer,
+// denying nothing.
+std::string ReadAsTheProgramsDo(const ShortString& path) {
+  plat::DosFile file;
+  std::string text;
+  if (plat::Win32().Open(path, plat::OpenMode(plat::Access::kRead, plat::Sharing::kDenyNone), file) != 0) return text;
+  char buffer[65536];
+  std::size_t got = 0;
+  while (file.Read(buffer, sizeof buffer, got) == 0 && got > 0) text.append(buffer, got);
+  return text;
 }
 
 constexpr int kWrites = 40;
@@ -94,7 +96,7 @@ struct Writer {
   const char* section;  // the section whose keys it sets
 };
 struct Watched {
-  std::string hostFile;
+  ShortString file;  // the DOS path it is read under
   std::string key;  // of its large section
 };
 
@@ -104,13 +106,16 @@ struct Watched {
 int DamagedReadsWhileWriting(const std::vector<Writer>& writers, const std::vector<Watched>& watched) {
   std::atomic<bool> stop{false};
   std::atomic<int> bad{0}, reads{0};
+  // The reader pauses between its rounds, as readers do: Windows renames over
+  // no open file, so a reader that never let go would hold every rewrite off.
   std::thread reader([&] {
     while (!stop) {
       for (const Watched& w : watched) {
-        const std::string text = HostRead(w.hostFile);
+        const std::string text = ReadAsTheProgramsDo(w.file);
         if (CountLines(text, w.key + "=") != 3000 || !text.ends_with("\r\n")) ++bad;
         ++reads;
       }
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
   });
   std::vector<std::unique_ptr<ChildProcess>> children;
@@ -132,6 +137,123 @@ void ExpectEveryKey(const std::string& text, const std::string& section, int cou
         << section << i;
 }
 
+}  // namespace
+
+// A reader that keeps the file open and denies nothing lets it be written:
+// the POSIX build renames the new content over it, but Windows renames over
+// no open file, so there the rewrite waits for the reader and is refused
+// while it stays.
+#ifdef _WIN32
+constexpr int kBesideAReader = plat::kAccessDenied;
+#else
+constexpr int kBesideAReader = 0;
+#endif
+
+TEST(IniRewrite, AFileThatAnotherProgramKeepsFromWritingIsNotReplaced) {
+  struct Case {
+    const char* what;
+    const char* holderMode;
+    int code;  // of the run-time error; 0: written
+  } cases[] = {
+      {"read, deny write", "0x20", plat::kAccessDenied},
+      {"read/write, deny write", "0x22", plat::kAccessDenied},
+      {"read, deny none", "0x40", kBesideAReader},
+  };
+  testing_support::ManualClock clock(2024, 5, 1, 12, 0, 0);  // the writer's wait for the holder passes at once
+  for (const Case& c : cases) {
+    DosTree tree;
+    const std::string old = "[Launch]\r\nWaitInt=5\r\n";
+    tree.Write("QEL3.INI", old);
+    ChildProcess holder(SHARE_HOLDER, {"C:\\QEL3.INI", c.holderMode});
+    ASSERT_EQ(holder.ReadLine(), "opened");
+    int code = 0;
+    try {
+      WriteIniString("Launch", "WaitInt", "7", "C:\\QEL3.INI");
+    } catch (const plat::RuntimeIoError& e) {
+      code = e.code();
+    }
+    EXPECT_EQ(code, c.code) << c.what;
+    EXPECT_EQ(tree.Read("QEL3.INI"), c.code == 0 ? "[Launch]\r\nWaitInt=7\r\n" : old) << c.what;
+    EXPECT_FALSE(TemporaryLeft(tree)) << c.what;
+  }
+}
+
+TEST(IniRewrite, AFullDiskInTheMiddleOfTheWriteLeavesTheOldFile) {
+  DosTree tree;
+  const std::string old = LargeIni();
+  tree.Write("QEL3.INI", old);
+  // The lines before the change reach the disk in one write, the rest does not.
+  const testing_support::ScopedDiskFault full(testing_support::DiskFault::kFull, 1);
+  try {
+    WriteIniString("Launch", "WaitInt", "7", "C:\\QEL3.INI");
+    FAIL() << "no run-time error";
+  } catch (const plat::RuntimeIoError& e) {
+    EXPECT_EQ(e.code(), plat::kWriteFault);
+    EXPECT_EQ(e.place(), "Write(C:\\QELINI.$$$)");
+  }
+  EXPECT_EQ(tree.Read("QEL3.INI"), old);
+  EXPECT_FALSE(TemporaryLeft(tree));
+}
+
+TEST(IniRewrite, TwoWritersOfOneFileBothLandAndReadersSeeTheOldOrTheNewContent) {
+  DosTree tree;
+  tree.Write("QEL3/QEL3.INI", LargeSection("Gates", "GATENAME"));
+  EXPECT_EQ(DamagedReadsWhileWriting({{"C:\\QEL3\\QEL3.INI", "Alpha"}, {"C:\\QEL3\\QEL3.INI", "Beta"}},
+                                     {{"C:\\QEL3\\QEL3.INI", "GATENAME"}}),
+            0);
+  const std::string text = tree.Read("QEL3/QEL3.INI");
+  EXPECT_EQ(CountLines(text, "GATENAME="), 3000u);
+  ExpectEveryKey(text, "Alpha", kWrites);
+  ExpectEveryKey(text, "Beta", kWrites);
+  EXPECT_FALSE(TemporaryLeft(tree));
+}
+
+TEST(IniRewrite, TwoWritersOfAFileThatIsNotThereYetBothLand) {
+  DosTree tree;
+  tree.MakeDir("QEL3");
+  EXPECT_EQ(DamagedReadsWhileWriting({{"C:\\QEL3\\QELCC.INI", "Alpha"}, {"C:\\QEL3\\QELCC.INI", "Beta"}}, {}), 0);
+  const std::string text = tree.Read("QEL3/QELCC.INI");
+  ExpectEveryKey(text, "Alpha", kWrites);
+  ExpectEveryKey(text, "Beta", kWrites);
+  EXPECT_FALSE(TemporaryLeft(tree));
+}
+
+TEST(IniRewrite, WritersOfTwoFilesOfOneDirectoryKeepToTheirOwnFile) {
+  DosTree tree;
+  tree.Write("QEL3/QEL3.INI", LargeSection("Gates", "GATENAME"));
+  tree.Write("QEL3/QELCC.INI", LargeSection("Connector", "POSTOFFICE"));
+  EXPECT_EQ(DamagedReadsWhileWriting({{"C:\\QEL3\\QEL3.INI", "Alpha"}, {"C:\\QEL3\\QELCC.INI", "Beta"}},
+                                     {{"C:\\QEL3\\QEL3.INI", "GATENAME"}, {"C:\\QEL3\\QELCC.INI", "POSTOFFICE"}}),
+            0);
+  const std::string main = tree.Read("QEL3/QEL3.INI");
+  const std::string connector = tree.Read("QEL3/QELCC.INI");
+  ExpectEveryKey(main, "Alpha", kWrites);
+  ExpectEveryKey(connector, "Beta", kWrites);
+  EXPECT_EQ(CountLines(main, "POSTOFFICE="), 0u);
+  EXPECT_EQ(CountLines(connector, "GATENAME="), 0u);
+  EXPECT_EQ(main.find("[Beta]"), std::string::npos);
+  EXPECT_EQ(connector.find("[Alpha]"), std::string::npos);
+  EXPECT_FALSE(TemporaryLeft(tree));
+}
+
+#ifndef _WIN32
+// What only a POSIX host has: owners and permission bits, a kill at a chosen
+// host call (ini_write_child), a link onto another file system.
+
+namespace {
+
+// What WriteIniString makes of the file when nothing goes wrong.
+std::string WrittenWithoutFault(const std::string& before, const char* section, const char* key, const char* value) {
+  DosTree tree;
+  tree.Write("QEL3.INI", before);
+  WriteIniString(section, key, value, "C:\\QEL3.INI");
+  return tree.Read("QEL3.INI");
+}
+
+std::string HostRead(const std::string& hostPath) {
+  std::ifstream in(hostPath, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
 
 struct stat HostStatus(const std::string& hostPath) {
   struct stat st {};
@@ -184,52 +306,6 @@ TEST(IniRewrite, AFileOfAnotherOwnerKeepsItsOwner) {
   EXPECT_FALSE(TemporaryLeft(tree));
 }
 
-TEST(IniRewrite, AFileThatAnotherProgramKeepsFromWritingIsNotReplaced) {
-  struct Case {
-    const char* what;
-    const char* holderMode;
-    int code;  // of the run-time error; 0: written
-  } cases[] = {
-      {"read, deny write", "0x20", plat::kAccessDenied},
-      {"read/write, deny write", "0x22", plat::kAccessDenied},
-      {"read, deny none", "0x40", 0},
-  };
-  testing_support::ManualClock clock(2024, 5, 1, 12, 0, 0);  // the writer's wait for the holder passes at once
-  for (const Case& c : cases) {
-    DosTree tree;
-    const std::string old = "[Launch]\r\nWaitInt=5\r\n";
-    tree.Write("QEL3.INI", old);
-    ChildProcess holder(SHARE_HOLDER, {"C:\\QEL3.INI", c.holderMode});
-    ASSERT_EQ(holder.ReadLine(), "opened");
-    int code = 0;
-    try {
-      WriteIniString("Launch", "WaitInt", "7", "C:\\QEL3.INI");
-    } catch (const plat::RuntimeIoError& e) {
-      code = e.code();
-    }
-    EXPECT_EQ(code, c.code) << c.what;
-    EXPECT_EQ(tree.Read("QEL3.INI"), c.code == 0 ? "[Launch]\r\nWaitInt=7\r\n" : old) << c.what;
-    EXPECT_FALSE(TemporaryLeft(tree)) << c.what;
-  }
-}
-
-TEST(IniRewrite, AFullDiskInTheMiddleOfTheWriteLeavesTheOldFile) {
-  DosTree tree;
-  const std::string old = LargeIni();
-  tree.Write("QEL3.INI", old);
-  // The lines before the change reach the disk in one write, the rest does not.
-  const testing_support::ScopedDiskFault full(testing_support::DiskFault::kFull, 1);
-  try {
-    WriteIniString("Launch", "WaitInt", "7", "C:\\QEL3.INI");
-    FAIL() << "no run-time error";
-  } catch (const plat::RuntimeIoError& e) {
-    EXPECT_EQ(e.code(), plat::kWriteFault);
-    EXPECT_EQ(e.place(), "Write(C:\\QELINI.$$$)");
-  }
-  EXPECT_EQ(tree.Read("QEL3.INI"), old);
-  EXPECT_FALSE(TemporaryLeft(tree));
-}
-
 TEST(IniRewrite, AKillAtAnyMomentLeavesTheOldOrTheNewContentInFull) {
   const std::string old = LargeIni();
   const std::string written = WrittenWithoutFault(old, "Launch", "WaitInt", "7");
@@ -261,48 +337,6 @@ TEST(IniRewrite, AKillAtAnyMomentLeavesTheOldOrTheNewContentInFull) {
   }
 }
 
-TEST(IniRewrite, TwoWritersOfOneFileBothLandAndReadersSeeTheOldOrTheNewContent) {
-  DosTree tree;
-  tree.Write("QEL3/QEL3.INI", LargeSection("Gates", "GATENAME"));
-  EXPECT_EQ(DamagedReadsWhileWriting({{"C:\\QEL3\\QEL3.INI", "Alpha"}, {"C:\\QEL3\\QEL3.INI", "Beta"}},
-                                     {{tree.Host("QEL3/QEL3.INI"), "GATENAME"}}),
-            0);
-  const std::string text = tree.Read("QEL3/QEL3.INI");
-  EXPECT_EQ(CountLines(text, "GATENAME="), 3000u);
-  ExpectEveryKey(text, "Alpha", kWrites);
-  ExpectEveryKey(text, "Beta", kWrites);
-  EXPECT_FALSE(TemporaryLeft(tree));
-}
-
-TEST(IniRewrite, TwoWritersOfAFileThatIsNotThereYetBothLand) {
-  DosTree tree;
-  tree.MakeDir("QEL3");
-  EXPECT_EQ(DamagedReadsWhileWriting({{"C:\\QEL3\\QELCC.INI", "Alpha"}, {"C:\\QEL3\\QELCC.INI", "Beta"}}, {}), 0);
-  const std::string text = tree.Read("QEL3/QELCC.INI");
-  ExpectEveryKey(text, "Alpha", kWrites);
-  ExpectEveryKey(text, "Beta", kWrites);
-  EXPECT_FALSE(TemporaryLeft(tree));
-}
-
-TEST(IniRewrite, WritersOfTwoFilesOfOneDirectoryKeepToTheirOwnFile) {
-  DosTree tree;
-  tree.Write("QEL3/QEL3.INI", LargeSection("Gates", "GATENAME"));
-  tree.Write("QEL3/QELCC.INI", LargeSection("Connector", "POSTOFFICE"));
-  EXPECT_EQ(DamagedReadsWhileWriting({{"C:\\QEL3\\QEL3.INI", "Alpha"}, {"C:\\QEL3\\QELCC.INI", "Beta"}},
-                                     {{tree.Host("QEL3/QEL3.INI"), "GATENAME"},
-                                      {tree.Host("QEL3/QELCC.INI"), "POSTOFFICE"}}),
-            0);
-  const std::string main = tree.Read("QEL3/QEL3.INI");
-  const std::string connector = tree.Read("QEL3/QELCC.INI");
-  ExpectEveryKey(main, "Alpha", kWrites);
-  ExpectEveryKey(connector, "Beta", kWrites);
-  EXPECT_EQ(CountLines(main, "POSTOFFICE="), 0u);
-  EXPECT_EQ(CountLines(connector, "GATENAME="), 0u);
-  EXPECT_EQ(main.find("[Beta]"), std::string::npos);
-  EXPECT_EQ(connector.find("[Alpha]"), std::string::npos);
-  EXPECT_FALSE(TemporaryLeft(tree));
-}
-
 TEST(IniRewrite, ALinkOntoAnotherFileSystemIsRewrittenWhereItsFileLies) {
   DosTree tree;
   std::string other = "/dev/shm/qelini.XXXXXX";
@@ -331,3 +365,4 @@ TEST(IniRewrite, ALinkOntoAnotherFileSystemIsRewrittenWhereItsFileLies) {
   EXPECT_FALSE(TemporaryLeft(tree));
   EXPECT_FALSE(TemporaryLeftIn(other));
 }
+#endif

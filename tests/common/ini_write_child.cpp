@@ -9,7 +9,7 @@
 #include <iostream>
 
 #include "common/ini_file.h"
-#include "platform/host_calls.h"
+#include "platform/host_calls_posix.h"
 
 namespace {
 

@@ -21,7 +21,7 @@
 #include "installer/setupvar.h"
 #include "platform/dos_error.h"
 #include "platform/file_services.h"
-#include "platform/host_calls.h"
+#include "platform/host_calls_posix.h"
 #include "platform/io_error.h"
 #include "tests/installer/installer_fixture.h"
 #include "tests/support/disk_fault.h"

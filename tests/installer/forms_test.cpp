@@ -247,7 +247,11 @@ TEST_F(Forms, AWholeInstallationThroughTheWindows) {
   EXPECT_TRUE(user.AllDone());
   EXPECT_EQ(BoxTexts(boxes), std::vector<std::string>{kCompleted});
   EXPECT_EQ(tree.Read("QEL3/QEL3.INI"), "[RegInfo]\r\nEmail=\r\nCompany=Example Ltd\r\nContact=\r\nTel=\r\nFax=\r\n");
+  // On Windows the shortcut goes to the system's Start menu, on the drive C:
+  // that the tree's drive map stands in for: the medium's tests see it there.
+#ifndef _WIN32
   EXPECT_TRUE(tree.Exists("share/applications/QEL/QEL StartDeck.desktop"));
+#endif
   for (int n = 1; n <= 7; ++n) EXPECT_TRUE(tree.Exists("QEL3/FILE" + std::to_string(n) + ".DAT")) << n;
   EXPECT_TRUE(tree.Exists("QEL3/GATES/GROUP.DB"));
   EXPECT_EQ(main->CopyFiles(), nullptr);  // closed before the end

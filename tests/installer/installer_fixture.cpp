@@ -1,26 +1,16 @@
 #include "tests/installer/installer_fixture.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-
 #include "common/gemevar.h"
 #include "common/group_record.h"
 #include "installer/setupvar.h"
 #include "installer/startup.h"
 #include "installer/step_state.h"
 #include "platform/dos_time.h"
+#include "tests/support/installed_tree.h"
 
 namespace installer_test {
-namespace {
 
-void SetHostStamp(const std::string& hostPath, std::uint32_t dosTime) {
-  struct timespec times[2];
-  times[0].tv_sec = times[1].tv_sec = plat::HostTimeFromDos(dosTime).value();
-  times[0].tv_nsec = times[1].tv_nsec = 0;
-  ASSERT_EQ(::utimensat(AT_FDCWD, hostPath.c_str(), times, 0), 0) << hostPath;
-}
-
-}  // namespace
+using testing_support::SetDosStamp;
 
 bool ScriptedPrompt::Execute() {
   captions.push_back(Caption.str());
@@ -58,18 +48,16 @@ InstallerTest::~InstallerTest() {
 
 void InstallerTest::PutOnMedium(const std::string& relative, const std::string& bytes, std::uint32_t dosTime) const {
   tree.Write("MEDIUM/" + relative, bytes);
-  SetHostStamp(tree.Host("MEDIUM/" + relative), dosTime);
+  SetDosStamp(tree.Host("MEDIUM/" + relative), dosTime);
 }
 
 void InstallerTest::PutOnTarget(const std::string& relative, const std::string& bytes, std::uint32_t dosTime) const {
   tree.Write(relative, bytes);
-  SetHostStamp(tree.Host(relative), dosTime);
+  SetDosStamp(tree.Host(relative), dosTime);
 }
 
 std::uint32_t InstallerTest::StampOf(const std::string& relative) const {
-  struct stat st {};
-  EXPECT_EQ(::stat(tree.Host(relative).c_str(), &st), 0) << relative;
-  return plat::DosTimeFromHost(st.st_mtime);
+  return testing_support::DosStampOf(tree.Host(relative));
 }
 
 void InstallerTest::PutDiskDirectories() const {

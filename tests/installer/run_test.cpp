@@ -15,7 +15,7 @@
 #include "installer/setupvar.h"
 #include "installer/step_state.h"
 #include "installer/unattended.h"
-#include "platform/host_calls.h"
+#include "platform/host_calls_posix.h"
 #include "platform/io_error.h"
 #include "tests/installer/installer_fixture.h"
 #include "tests/support/disk_fault.h"

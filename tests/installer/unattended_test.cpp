@@ -28,16 +28,20 @@
 #include "installer/setupvar.h"
 #include "installer/startup.h"
 #include "installer/step_state.h"
-#include "platform/host_calls.h"
+#include "platform/host_calls_posix.h"
 #include "tests/installer/installer_fixture.h"
 #include "tests/support/child_process.h"
 #include "tests/support/desktop_entry.h"
 #include "tests/support/dos_tree.h"
+#include "tests/support/installed_tree.h"
 #include "tests/support/scoped_env.h"
 #include "tests/support/x_display.h"
 
 using testing_support::ChildProcess;
+using testing_support::DosStampOf;
 using testing_support::DosTree;
+using testing_support::FilesBelow;
+using testing_support::ReadHostFile;
 using testing_support::ScopedEnv;
 namespace fs = std::filesystem;
 
@@ -56,31 +60,7 @@ bool Holds(const std::string& output, const std::string& line) {
   return output.find(line + "\n") != std::string::npos;
 }
 
-std::string ReadHost(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-std::uint32_t DosStampOf(const fs::path& path) {
-  struct stat st {};
-  EXPECT_EQ(::stat(path.c_str(), &st), 0) << path;
-  return plat::DosTimeFromHost(st.st_mtime);
-}
-
 bool Executable(const fs::path& path) { return ::access(path.c_str(), X_OK) == 0; }
-
-void SetHostStamp(const fs::path& path, std::uint32_t dosTime) {
-  fs::last_write_time(path, fs::file_time_type::clock::from_sys(
-                                std::chrono::system_clock::from_time_t(plat::HostTimeFromDos(dosTime).value())));
-}
-
-// The files below a directory, by their path relative to it.
-std::map<std::string, fs::path> FilesBelow(const fs::path& directory) {
-  std::map<std::string, fs::path> files;
-  for (const fs::directory_entry& entry : fs::recursive_directory_iterator(directory))
-    if (entry.is_regular_file()) files[fs::relative(entry.path(), directory).string()] = entry.path();
-  return files;
-}
 
 class Unattended : public ::testing::Test {
  protected:
@@ -118,21 +98,15 @@ class Unattended : public ::testing::Test {
     for (const auto& [relative, path] : installed) {
       if (const auto file = own.find(relative); file != own.end()) {
         if (file->second) {
-          EXPECT_EQ(ReadHost(path), *file->second) << relative;
+          EXPECT_EQ(ReadHostFile(path), *file->second) << relative;
         }
         continue;
       }
-      const auto medium = expected.find(relative);
-      if (medium == expected.end()) {
-        ADD_FAILURE() << "installed, but not from the medium: " << relative;
-        continue;
-      }
-      // Compared whole, told by their sizes: a program's bytes say nothing.
-      EXPECT_TRUE(ReadHost(path) == ReadHost(medium->second))
-          << relative << ": " << fs::file_size(path) << " bytes, on the medium " << fs::file_size(medium->second);
-      EXPECT_EQ(DosStampOf(path), DosStampOf(medium->second)) << relative;
+      testing_support::ExpectCopyFromMedium(relative, path, expected);
       // A program keeps its execute bit, and a name DOS would run gets one.
-      EXPECT_EQ(Executable(path), Executable(medium->second) || plat::IsProgramName(relative)) << relative;
+      if (const auto medium = expected.find(relative); medium != expected.end()) {
+        EXPECT_EQ(Executable(path), Executable(medium->second) || plat::IsProgramName(relative)) << relative;
+      }
     }
     for (const auto& [relative, path] : expected) EXPECT_TRUE(installed.contains(relative)) << "missing: " << relative;
     for (const auto& [file, bytes] : own) EXPECT_TRUE(installed.contains(file)) << "missing: " << file;
@@ -167,7 +141,7 @@ class Unattended : public ::testing::Test {
     EXPECT_EQ(keys.at("Icon"), "qel-launch");
     if (testing_support::IconThemeInstalled()) {
       EXPECT_EQ(testing_support::LookUpIcon("qel-launch", 32), tree.Host("share/icons/hicolor/32x32/apps/qel-launch.png"));
-      EXPECT_EQ(ReadHost(testing_support::LookUpIcon("qel-launch", 32)), ReadHost(tree.Host("TARGET/QEL3/ICONS/32X32/LAUNCH.PNG")));
+      EXPECT_EQ(ReadHostFile(testing_support::LookUpIcon("qel-launch", 32)), ReadHostFile(tree.Host("TARGET/QEL3/ICONS/32X32/LAUNCH.PNG")));
       EXPECT_EQ(testing_support::LookUpIcon("qel-launch", 100), tree.Host("share/icons/hicolor/128x128/apps/qel-launch.png"));
     }
     EXPECT_TRUE(fs::exists(tree.Host("share/icons/hicolor/scalable/apps/qel-launch.svg")));
@@ -233,7 +207,7 @@ class UnattendedSingle : public Unattended {
   UnattendedSingle() : Unattended(ScratchMedium(QEL_MEDIUM_SINGLE)) {
     const fs::path ini = fs::path(medium()) / "QEL3.INI";
     std::ofstream(ini) << "[Medium]\r\nFromTheMedium=1\r\n";
-    SetHostStamp(ini, kOldDate);
+    testing_support::SetDosStamp(ini, kOldDate);
   }
   ~UnattendedSingle() override { fs::remove_all(medium()); }
 };
@@ -347,7 +321,7 @@ TEST_F(UnattendedUnfinished, AKilledUpdateLeavesNoFileCutShortForTheNextUpdate) 
   // Every installed file older than the medium's: the update copies them all.
   const auto age = [&] {
     for (const auto& [relative, path] : FilesBelow(tree.Host("TARGET/QEL3")))
-      if (relative != "QEL3.INI") SetHostStamp(path, kOldDate);
+      if (relative != "QEL3.INI") testing_support::SetDosStamp(path, kOldDate);
   };
   WriteAnswers("[Wizard]\r\nTargetDir=E:\\QEL3\r\nUpdateOnly=OK\r\n");
   KillInTheMiddle(age);
@@ -404,7 +378,7 @@ TEST_F(Unattended, AnUpdateCopiesWhatIsNewerAndLeavesTheConfiguration) {
   const std::string configuration = "[Launch]\r\nWaitInt=5\r\n";
   tree.Write("TARGET/QEL3/QEL3.INI", configuration);
   tree.Write("TARGET/QEL3/QELSORT.EXE", "an older sorter");
-  SetHostStamp(tree.Host("TARGET/QEL3/QELSORT.EXE"), kOldDate);
+  testing_support::SetDosStamp(tree.Host("TARGET/QEL3/QELSORT.EXE"), kOldDate);
   tree.Write("TARGET/QEL3/README.TXT", "the site's notes, newer than the medium");
   WriteAnswers("[Wizard]\r\nTargetDir=E:\\QEL3\r\nUpdateOnly=ok\r\n");
   const ProgramRun run = Run("setup", {"/ANSWERS=C:\\ANSWERS.INI"}, QEL_MEDIUM "/DISK1");
@@ -412,7 +386,7 @@ TEST_F(Unattended, AnUpdateCopiesWhatIsNewerAndLeavesTheConfiguration) {
   EXPECT_TRUE(Holds(run.output, "Updating E:\\QEL3")) << run.output;
   EXPECT_TRUE(Holds(run.output, "Installation: The installation has now been completed!")) << run.output;
   EXPECT_EQ(tree.Read("TARGET/QEL3/QEL3.INI"), configuration);
-  EXPECT_EQ(tree.Read("TARGET/QEL3/QELSORT.EXE"), ReadHost(QEL_MEDIUM "/DISK2/QELSORT.EXE"));
+  EXPECT_EQ(tree.Read("TARGET/QEL3/QELSORT.EXE"), ReadHostFile(QEL_MEDIUM "/DISK2/QELSORT.EXE"));
   EXPECT_EQ(tree.Read("TARGET/QEL3/README.TXT"), "the site's notes, newer than the medium");
   EXPECT_TRUE(tree.Exists("TARGET/QEL3/GATES/PRIV.DB"));
 }
@@ -436,7 +410,7 @@ TEST_F(Unattended, AnUpgradeCarriesAVersionTwoInstallationOverIntoTheNewTree) {
   };
   for (const auto& [file, bytes] : old) {
     tree.Write("TARGET/QEL22/" + file, bytes);
-    SetHostStamp(tree.Host("TARGET/QEL22/" + file), kOldDate);
+    testing_support::SetDosStamp(tree.Host("TARGET/QEL22/" + file), kOldDate);
   }
   WriteAnswers("[Wizard]\r\nTargetDir=E:\\QEL3\r\nUpgrade=1\r\nOldDir=e:\\qel22\r\n[RegInfo]\r\nCompany=New Ltd\r\n");
   const ProgramRun run = Run("setup", {"/ANSWERS=C:\\ANSWERS.INI"}, QEL_MEDIUM "/DISK1");

@@ -19,7 +19,7 @@
 #include "common/group_record.h"
 #include "installer/installation_run.h"
 #include "installer/step_state.h"
-#include "platform/host_calls.h"
+#include "platform/host_calls_posix.h"
 #include "platform/io_error.h"
 #include "tests/installer/installer_fixture.h"
 

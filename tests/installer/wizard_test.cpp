@@ -1,7 +1,6 @@
 // The installation wizard through its real widgets on the offscreen
 // platform: its pages, the checks of the Directory page, the picker buttons
 // and the cancel question. Each page is saved as a picture.
-#include <sys/statvfs.h>
 
 #include <QApplication>
 #include <QTest>
@@ -16,11 +15,12 @@
 #include "common/gui/inpdir.h"
 #include "installer/step.h"
 #include "installer/step_state.h"
-#include "platform/host_calls.h"
 #include "platform/message_box.h"
+#include "tests/support/disk_fault.h"
 #include "tests/support/dos_tree.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/scripted_ui.h"
+
 
 using testing_support::DosTree;
 using testing_support::SaveScreenshot;
@@ -73,14 +73,6 @@ void WhenThePickerShows(const std::function<void(TInpDirectory&)>& user) {
   poll->start();
 }
 
-// The free space the host reports for every drive, in bytes.
-std::uint64_t g_freeBytes = 0;
-int FreeSpace(const char*, struct statvfs* st) {
-  *st = {};
-  st->f_frsize = 1;
-  st->f_bavail = g_freeBytes;
-  return 0;
-}
 
 }  // namespace
 
@@ -269,13 +261,12 @@ TEST_F(Wizard, TheRegisterPageKeepsAHundredCharacters) {
 }
 
 TEST_F(Wizard, TooLittleFreeSpaceIsAWarningAndNoMore) {
-  plat::ScopedHostCall space(&plat::HostCalls::statvfs, &FreeSpace);
   struct Case {
     std::uint64_t free;
     bool warned;
   } cases[] = {{19'999'999, true}, {20'000'000, false}, {0, false}};
   for (const Case& c : cases) {
-    g_freeBytes = c.free;
+    const testing_support::ScopedFreeSpace space(c.free);
     boxes.boxes.clear();
     Next();
     EXPECT_EQ(Boxes(), c.warned ? std::vector<std::string>{"Warning!!!: Not enough disk space!"}

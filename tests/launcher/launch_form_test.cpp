@@ -4,6 +4,7 @@
 // pauses and the countdown run on a manual clock that a wait moves on, so
 // that seconds pass at once and a person's click lands at a chosen moment.
 #include <QApplication>
+#include <QDir>
 #include <QPointer>
 #include <QTest>
 #include <QTimer>
@@ -248,9 +249,14 @@ TEST_F(LaunchForm, EveryHelpOpensTheViewerOnThePageOfItsTopic) {
   // The help as an installation holds it, and a viewer that records what it is given.
   std::filesystem::copy(QEL_HELP_DIR, tree.Host("QEL3"), std::filesystem::copy_options::recursive);
   const std::string log = tree.Host("viewer.log");
+#ifdef _WIN32
+  tree.Write("VIEWER.BAT", "@echo %~1> \"" + log + ".tmp\"\r\n@move /y \"" + log + ".tmp\" \"" + log + "\" > nul\r\n");
+  ScopedEnv viewer("QEL_HELP_VIEWER", tree.Host("VIEWER.BAT").c_str());
+#else
   tree.Write("viewer.sh", "#!/bin/sh\nprintf '%s\\n' \"$@\" > " + log + ".tmp && mv " + log + ".tmp " + log + "\n");
   std::filesystem::permissions(tree.Host("viewer.sh"), std::filesystem::perms::owner_all);
   ScopedEnv viewer("QEL_HELP_VIEWER", tree.Host("viewer.sh").c_str());
+#endif
   // The page the viewer was started on, once it is.
   const auto opened = [&log] {
     const std::vector<std::string> words = testing_support::AwaitLines(log);
@@ -591,7 +597,7 @@ TEST_F(LaunchForm, PropertiesOfAConnectorInstallationWriteWhatChanged) {
   WhenShown<TProperties>([&](TProperties& dialog) {
     WhenShown<QFileDialog>([&](QFileDialog& files) {
       EXPECT_EQ(files.windowTitle(), "Select Program File");
-      EXPECT_EQ(files.directory().absolutePath().toStdString(), tree.Host("QEL3"));
+      EXPECT_EQ(QDir::toNativeSeparators(files.directory().absolutePath()).toStdString(), tree.Host("QEL3"));
       files.selectFile(QString::fromStdString(tree.Host("QEL3/QEL3UUCP.EXE")));
       static_cast<QDialog&>(files).accept();  // as its Open button does
     });

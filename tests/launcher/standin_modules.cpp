@@ -8,16 +8,6 @@
 
 namespace launcher_testing {
 
-void StandInModules::Put(const std::string& relative) const {
-  // One write per start, so that starts close together do not mix their lines.
-  tree_.Write(relative, "#!/bin/sh\n"
-                        "line=\"$(basename \"$0\")\t$(date +%s.%N)\t$(pwd)\"\n"
-                        "for a in \"$@\"; do line=\"$line\t$a\"; done\n"
-                        "printf '%s\\n' \"$line\" >> '" + Log() + "'\n");
-  std::filesystem::permissions(tree_.Host(relative), std::filesystem::perms::owner_exec,
-                               std::filesystem::perm_options::add);
-}
-
 std::vector<ModuleStart> StandInModules::Starts(std::size_t count) const {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
   for (;;) {

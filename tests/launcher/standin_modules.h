@@ -1,6 +1,8 @@
-// Stand-ins for the gateway's module programs: small scripts under the
-// modules' names that record, each time one is started, its name, the time,
-// its working directory and its arguments in one log of the tree.
+// Stand-ins for the gateway's module programs under the modules' names
+// (scripts of the shell on POSIX, standin_modules_posix.cpp; copies of a
+// Windows program on Windows, standin_modules_win32.cpp) that record, each
+// time one is started, its name, the time, its working directory and its
+// arguments in one log of the tree.
 #pragma once
 
 #include <string>

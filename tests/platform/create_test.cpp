@@ -6,7 +6,7 @@
 
 #include "platform/dos_error.h"
 #include "platform/file_services.h"
-#include "platform/host_calls.h"
+#include "platform/host_calls_posix.h"
 #include "tests/support/dos_tree.h"
 
 using testing_support::DosTree;

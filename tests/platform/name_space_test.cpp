@@ -20,7 +20,7 @@
 #include "platform/dos_error.h"
 #include "platform/dos_path.h"
 #include "platform/dos_time.h"
-#include "platform/host_calls.h"
+#include "platform/host_calls_posix.h"
 #include "platform/file_services.h"
 #include "platform/name_lookup.h"
 #include "tests/support/dos_tree.h"

@@ -7,7 +7,7 @@
 #include <thread>
 
 #include "platform/file_services.h"
-#include "platform/host_calls.h"
+#include "platform/host_calls_posix.h"
 #include "platform/process.h"
 #include "tests/platform/process_fixture.h"
 

@@ -13,7 +13,7 @@
 
 #include "platform/dos_error.h"
 #include "platform/file_services.h"
-#include "platform/host_calls.h"
+#include "platform/host_calls_posix.h"
 #include "tests/support/child_process.h"
 #include "tests/support/dos_tree.h"
 

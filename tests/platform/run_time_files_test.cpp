@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/dos_error.h"
-#include "platform/host_calls.h"
+#include "platform/host_calls_posix.h"
 #include "platform/io_error.h"
 #include "platform/record_file.h"
 #include "platform/text_file.h"

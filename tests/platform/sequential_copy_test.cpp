@@ -12,7 +12,7 @@
 #include "platform/dos_error.h"
 #include "platform/dos_time.h"
 #include "platform/file_services.h"
-#include "platform/host_calls.h"
+#include "platform/host_calls_posix.h"
 #include "platform/sequential_copy.h"
 #include "tests/support/disk_fault.h"
 #include "tests/support/dos_tree.h"

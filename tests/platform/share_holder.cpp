@@ -3,9 +3,10 @@
 // says "closed") or until its input ends. With a third argument it holds the
 // file for that many milliseconds instead, then closes it and ends. With
 // "--race" it says "ready" and opens only when it reads "go", so that several
-// holders open at one moment; and no host-wide directory lets it open a file
-// there, as for another user's guard file under fs.protected_regular or a
-// host without /dev/shm.
+// holders open at one moment; and (on a POSIX host) no host-wide directory
+// lets it open a file there, as for another user's guard file under
+// fs.protected_regular or a host without /dev/shm. It is built for both
+// hosts, so that a test can hold a file in a process of either build.
 #include <chrono>
 #include <cerrno>
 #include <cstdio>
@@ -16,7 +17,9 @@
 #include <thread>
 
 #include "platform/file_services.h"
-#include "platform/host_calls.h"
+
+#ifndef _WIN32
+#include "platform/host_calls_posix.h"
 
 namespace {
 
@@ -29,11 +32,14 @@ int OpenOutsideHostWideDirectories(const char* path, int flags, mode_t mode) {
 }
 
 }  // namespace
+#endif
 
 int main(int argc, char** argv) {
   if (argc != 3 && argc != 4) return 2;
   const bool race = argc == 4 && std::strcmp(argv[3], "--race") == 0;
+#ifndef _WIN32  // the host-wide directories are those of a POSIX host
   plat::ScopedHostCall open(&plat::HostCalls::open, race ? OpenOutsideHostWideDirectories : plat::RealHost().open);
+#endif
   std::string line;
   if (race) {
     std::cout << "ready" << std::endl;

@@ -10,69 +10,24 @@
 
 #include "platform/dos_error.h"
 #include "platform/file_services.h"
-#include "platform/host_calls.h"
+#include "platform/host_calls_posix.h"
 #include "tests/support/child_process.h"
 #include "tests/support/dos_tree.h"
+#include "tests/support/sharing_table.h"
 
 using plat::Access;
 using plat::OpenMode;
 using plat::Sharing;
 using testing_support::ChildProcess;
+using testing_support::AllModes;
 using testing_support::DosTree;
+using testing_support::kExpectedSharing;
+using testing_support::ModeName;
 
 namespace {
 
-struct ModeName {
-  OpenMode mode;
-  const char* name;
-};
-
-const std::vector<ModeName>& AllModes() {
-  static const std::vector<ModeName> modes = {
-      {{Access::kRead, Sharing::kDenyNone}, "R-DN"},       {{Access::kRead, Sharing::kDenyWrite}, "R-DW"},
-      {{Access::kRead, Sharing::kDenyRead}, "R-DR"},       {{Access::kRead, Sharing::kDenyAll}, "R-DA"},
-      {{Access::kWrite, Sharing::kDenyNone}, "W-DN"},      {{Access::kWrite, Sharing::kDenyWrite}, "W-DW"},
-      {{Access::kWrite, Sharing::kDenyRead}, "W-DR"},      {{Access::kWrite, Sharing::kDenyAll}, "W-DA"},
-      {{Access::kReadWrite, Sharing::kDenyNone}, "RW-DN"}, {{Access::kReadWrite, Sharing::kDenyWrite}, "RW-DW"},
-      {{Access::kReadWrite, Sharing::kDenyRead}, "RW-DR"}, {{Access::kReadWrite, Sharing::kDenyAll}, "RW-DA"},
-  };
-  return modes;
-}
-
-// The table of the sharing rules, written out row by row (existing open) as
-// the header beside the implementation shows it; columns in AllModes order.
-const char* const kExpected[12] = {
-    "ok ok -- -- ok ok -- -- ok ok -- --",  // R-DN
-    "ok ok -- -- -- -- -- -- -- -- -- --",  // R-DW
-    "-- -- -- -- ok ok -- -- -- -- -- --",  // R-DR
-    "-- -- -- -- -- -- -- -- -- -- -- --",  // R-DA
-    "ok -- ok -- ok -- ok -- ok -- ok --",  // W-DN
-    "ok -- ok -- -- -- -- -- -- -- -- --",  // W-DW
-    "-- -- -- -- ok -- ok -- -- -- -- --",  // W-DR
-    "-- -- -- -- -- -- -- -- -- -- -- --",  // W-DA
-    "ok -- -- -- ok -- -- -- ok -- -- --",  // RW-DN
-    "ok -- -- -- -- -- -- -- -- -- -- --",  // RW-DW
-    "-- -- -- -- ok -- -- -- -- -- -- --",  // RW-DR
-    "-- -- -- -- -- -- -- -- -- -- -- --",  // RW-DA
-};
-
 std::unique_ptr<ChildProcess> HoldFile(const std::string& path, OpenMode mode) {
-  auto child = std::make_unique<ChildProcess>(SHARE_HOLDER, std::vector<std::string>{path, std::to_string(mode.value)});
-  EXPECT_EQ(child->ReadLine(), "opened");
-  return child;
-}
-
-// Which opens of every mode succeed beside the holder of a file, as a row
-// of the table ("ok" or "--" for each column).
-std::string OpensBesideTheHolder(const ShortString& path) {
-  std::string got;
-  for (const ModeName& column : AllModes()) {
-    plat::DosFile file;
-    const int e = plat::Dos().Open(path, column.mode, file);
-    EXPECT_TRUE(e == plat::kOk || e == plat::kAccessDenied) << e;
-    got += std::string(got.empty() ? "" : " ") + (e == plat::kOk ? "ok" : "--");
-  }
-  return got;
+  return testing_support::HoldFile({SHARE_HOLDER}, path, mode);
 }
 
 }  // namespace
@@ -82,7 +37,7 @@ TEST(Sharing, EveryRowOfTheTableHoldsBetweenTwoProcesses) {
   tree.Write("SHARED.DAT", "data");
   for (std::size_t row = 0; row < AllModes().size(); ++row) {
     auto holder = HoldFile("C:\\SHARED.DAT", AllModes()[row].mode);
-    EXPECT_EQ(OpensBesideTheHolder("C:\\SHARED.DAT"), kExpected[row]) << "existing open " << AllModes()[row].name;
+    EXPECT_EQ(testing_support::OpensBeside("C:\\SHARED.DAT"), kExpectedSharing[row]) << "existing open " << AllModes()[row].name;
   }
 }
 
@@ -128,7 +83,7 @@ TEST(Sharing, MarksTakenOneByteAtATimeMeetTheRulesAsBefore) {
       lock.l_len = 1;
       ASSERT_EQ(::fcntl(fd, F_OFD_SETLK, &lock), 0);
     }
-    EXPECT_EQ(OpensBesideTheHolder("C:\\SHARED.DAT"), kExpected[row]) << "existing open " << AllModes()[row].name;
+    EXPECT_EQ(testing_support::OpensBeside("C:\\SHARED.DAT"), kExpectedSharing[row]) << "existing open " << AllModes()[row].name;
     ::close(fd);
   }
 }

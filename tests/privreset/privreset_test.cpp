@@ -104,6 +104,7 @@ TEST(Privreset, AFailingFileEndsItWithTheRunTimeErrorAndChangesNothing) {
       ASSERT_EQ(holder->ReadLine(), "opened");
     }
     const ProgramRun run = RunPrivreset(tree, c.dir);
+    holder.reset();  // which, on Windows, keeps the file from being read too
     EXPECT_EQ(run.exitCode, c.code) << c.what;
     EXPECT_EQ(run.output, "Runtime error " + std::to_string(c.code) + " at Reset(GATES\\PRIV.DB)\n") << c.what;
     EXPECT_TRUE(tree.Read("QEL3/GATES/PRIV.DB") == before) << c.what;

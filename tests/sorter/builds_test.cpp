@@ -9,7 +9,9 @@
 #include "tests/sorter/gateway_tree.h"
 #include "tests/support/child_process.h"
 #include "tests/support/scoped_env.h"
+#ifndef _WIN32
 #include "tests/support/x_display.h"
+#endif
 
 using sorter_testing::Build;
 using sorter_testing::GatewayTree;
@@ -110,6 +112,10 @@ TEST(Builds, AFailureThatEndsTheRunIsReportedWithItsNumberAsExitStatus) {
   }
 }
 
+#ifndef _WIN32
+// The desktop boxes of the Linux build: X displays, and the module beside the
+// program that shows them.
+
 TEST(Builds, TheWindowsBuildNeverWaitsOnABoxThatNobodyCanSee) {
   GatewayTree tree;
   std::filesystem::remove(tree.Host("UNIX.OCV"));
@@ -149,3 +155,4 @@ TEST(Builds, TheWindowsBuildShowsItsBoxOnADesktopAndSaysWhyWhenItCannot) {
   EXPECT_NE(output.find("QELBOXES.DLL"), std::string::npos) << output;
   EXPECT_TRUE(output.ends_with("\nQELWSORT: I/O error 2\n")) << output;
 }
+#endif

@@ -88,12 +88,14 @@ void ExpectEveryKeyOfTheIniWriters(const std::string& written) {
   }
 }
 
+#ifdef LAUNCHER_CLOSER
 // The launcher appends its NotChecked lines, the last one followed by an empty line.
 void ExpectTheLaunchersClosingState(const std::string& written) {
   static const std::regex launch(
       "\\[Launch\\]\r\nXYWH=[0-9]+,[0-9]+,[0-9]+,[0-9]+\r\n(NotChecked=QEL [^\r\n]+\r\n)+(\r\n)?");
   EXPECT_TRUE(std::regex_match(written, launch)) << written;
 }
+#endif
 
 // Four sorters of both builds over the large store, started once the writers
 // are at work: every run ends in order and says nothing, every recipient
@@ -143,7 +145,9 @@ TEST(Concurrency, FourSortersDistributeEveryRecipientOnceWhileThreeProgramsSetKe
                                   ExpectEveryKeyOfTheIniWriters});
 }
 
+#ifdef LAUNCHER_CLOSER  // the launcher is a GUI program: the Windows build has none yet
 TEST(Concurrency, FourSortersDistributeEveryRecipientOnceWhileThreeLaunchersAreClosedAgainAndAgain) {
   SortWhileTheIniFileIsRewritten(
       {LAUNCHER_CLOSER, {{"60"}, {"60"}, {"60"}}, "[Launch]", ExpectTheLaunchersClosingState});
 }
+#endif

@@ -9,6 +9,7 @@
 #include "tests/sorter/gateway_tree.h"
 #include "tests/support/child_process.h"
 #include "tests/support/manual_clock.h"
+#include "tests/support/scoped_env.h"
 
 using sorter::SorterConfig;
 using sorter_testing::GatewayTree;
@@ -152,12 +153,10 @@ TEST(SorterConfig, OutputTableKeepsTheLength) {
 
 TEST(InitRootDir, TakesTheCommandShellFromTheEnvironmentInCanonicalForm) {
   GatewayTree tree;
-  const char* saved = std::getenv("COMSPEC");
-  const std::string savedValue = saved != nullptr ? saved : "";
-  ::unsetenv("COMSPEC");
-  ::setenv("comspec", " c:\\dos\\command.com", 1);
-  EXPECT_EQ(StartUp(tree).commandShell, "C:\\DOS\\COMMAND.COM");
-  ::unsetenv("comspec");
+  const testing_support::ScopedEnv noComspec("COMSPEC", nullptr);
+  {
+    const testing_support::ScopedEnv comspec("comspec", " c:\\dos\\command.com");
+    EXPECT_EQ(StartUp(tree).commandShell, "C:\\DOS\\COMMAND.COM");
+  }
   EXPECT_EQ(StartUp(tree).commandShell, "");
-  if (saved != nullptr) ::setenv("COMSPEC", savedValue.c_str(), 1);
 }

@@ -224,7 +224,13 @@ TEST(Distribution, LowerCaseNamesOfAGateAreFoundAndSorted) {
   EXPECT_EQ(tree.Run(Build::kDos, {"*"}).status, 0);
   EXPECT_EQ(tree.Index("GATES/Smtp/m0000001.IDX"), Records{1});
   EXPECT_EQ(testing_support::ReadRecords16(tree.Read("GATES/FILES/m0000001.sta")), (Records{0, 1}));
-  EXPECT_FALSE(tree.Exists("GATES/SMTP"));  // no second directory
+  // No second directory (looked for by name: a file system of names in any case has one for both spellings).
+  std::vector<std::string> gates;
+  for (const auto& entry : std::filesystem::directory_iterator(tree.Host("GATES"))) {
+    const std::string name = entry.path().filename().string();
+    if (name != "FILES") gates.push_back(name);
+  }
+  EXPECT_EQ(gates, std::vector<std::string>{"Smtp"});
   EXPECT_FALSE(tree.Exists("GATES/FILES/m0000001.$$$"));
   // The next run sees the index file under the directory's own spelling.
   EXPECT_EQ(tree.Run(Build::kWindows, {"*"}).status, 0);

@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include "platform/environment.h"
+#include "platform/program_launch.h"
 #include "tests/support/child_process.h"
 #include "tests/support/faketime_leftovers.h"
 
@@ -22,18 +24,8 @@ std::string ProgramPath(Build build) {
 }
 
 std::string InstalledProgram(std::string_view name) {
-  const char* path = std::getenv("PATH");
-  std::string_view rest = path != nullptr ? path : "";
-  while (!rest.empty()) {
-    const std::size_t colon = rest.find(':');
-    const fs::path candidate = fs::path(rest.substr(0, colon)) / name;
-    std::error_code ec;
-    if (!rest.starts_with(':') && fs::is_regular_file(candidate, ec) &&
-        (fs::status(candidate, ec).permissions() & fs::perms::owner_exec) != fs::perms::none)
-      return candidate.string();
-    rest = colon == std::string_view::npos ? std::string_view() : rest.substr(colon + 1);
-  }
-  return {};
+  std::string hostPath;
+  return plat::FindOnHostPath(name, hostPath) ? hostPath : std::string();
 }
 
 std::vector<std::string> FastClock(int rate) {
@@ -51,7 +43,7 @@ std::string CrLf(const std::vector<std::string>& lines) {
 
 GatewayTree::GatewayTree(std::string installDir) : installDir_(std::move(installDir)) {
   // No run of a test may wait on a message box.
-  ::setenv("QEL_UNATTENDED", "1", 1);
+  plat::SetEnvironmentValue("QEL_UNATTENDED", "1");
   std::string identity;
   for (int c = 0; c < 256; ++c) identity.push_back(static_cast<char>(c));
   Write("UNIX.ICV", identity);
@@ -72,7 +64,9 @@ std::string GatewayTree::Read(std::string_view relative) const {
   return tree_.Read(installDir_.empty() ? std::string(relative) : installDir_ + "/" + std::string(relative));
 }
 
-bool GatewayTree::Exists(std::string_view relative) const { return fs::exists(Host(relative)); }
+bool GatewayTree::Exists(std::string_view relative) const {
+  return fs::exists(testing_support::HostPath(Host(relative)));
+}
 
 void GatewayTree::WriteIni(const std::vector<std::string>& lines) const { Write("QEL3.INI", CrLf(lines)); }
 
@@ -97,9 +91,12 @@ std::vector<std::int16_t> GatewayTree::Index(std::string_view relativeFile) cons
 
 std::vector<std::string> GatewayTree::Files() const {
   std::vector<std::string> files;
-  const fs::path root = Host("");
-  for (const auto& entry : fs::recursive_directory_iterator(root))
-    if (entry.is_regular_file()) files.push_back(entry.path().lexically_relative(root).string());
+  const fs::path root = testing_support::HostPath(Host(""));
+  for (const auto& entry : fs::recursive_directory_iterator(root)) {
+    if (!entry.is_regular_file()) continue;
+    const std::u8string name = entry.path().lexically_relative(root).generic_u8string();
+    files.emplace_back(name.begin(), name.end());
+  }
   std::sort(files.begin(), files.end());
   return files;
 }

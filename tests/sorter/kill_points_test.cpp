@@ -23,7 +23,7 @@
 #include <vector>
 
 #include "platform/file_services.h"
-#include "platform/host_calls.h"
+#include "platform/host_calls_posix.h"
 #include "sorter/run_cycle.h"
 #include "tests/sorter/gateway_tree.h"
 #include "tests/sorter/scan_tree.h"

@@ -12,7 +12,7 @@
 
 #include "platform/dos_error.h"
 #include "platform/file_services.h"
-#include "platform/host_calls.h"
+#include "platform/host_calls_posix.h"
 #include "platform/io_error.h"
 #include "platform/name_lookup.h"
 #include "sorter/run_cycle.h"

@@ -77,6 +77,8 @@ TEST(PassMarks, AMarkCutAnywhereReadsAsItWasAfterItsLastWholeChangeAndTakesTheNe
   sorter::InitRootDir(config);
   const std::string name = "GATES/FILES/M0000001.PAS";
 
+  // The mark's size while the pass holds it, which Windows keeps from being read.
+  const auto size = [&] { return static_cast<std::size_t>(std::filesystem::file_size(tree.Host(name))); };
   // A pass's changes, and the size of the mark after each.
   sorter::PassRecord routing;
   sorter::PassRecord counting = routing;
@@ -94,17 +96,17 @@ TEST(PassMarks, AMarkCutAnywhereReadsAsItWasAfterItsLastWholeChangeAndTakesTheNe
   std::vector<Step> steps;
   sorter::PassMark mark;
   ASSERT_EQ(mark.Create(config, "M0000001.", routing), 0);
-  steps.push_back({sorter::PassPhase::kRouting, 0, tree.Read(name).size()});
+  steps.push_back({sorter::PassPhase::kRouting, 0, size()});
   for (const std::uint16_t line : {std::uint16_t{2}, std::uint16_t{5}}) {
     mark.WriteRouted(line);
-    steps.push_back({sorter::PassPhase::kRouting, line, tree.Read(name).size()});
+    steps.push_back({sorter::PassPhase::kRouting, line, size()});
   }
   mark.Write(counting);
-  steps.push_back({sorter::PassPhase::kCounting, 5, tree.Read(name).size()});
+  steps.push_back({sorter::PassPhase::kCounting, 5, size()});
   mark.Write(fresh);
-  steps.push_back({sorter::PassPhase::kRouting, 0, tree.Read(name).size()});
+  steps.push_back({sorter::PassPhase::kRouting, 0, size()});
   mark.WriteRouted(3);
-  steps.push_back({sorter::PassPhase::kRouting, 3, tree.Read(name).size()});
+  steps.push_back({sorter::PassPhase::kRouting, 3, size()});
   mark.Close();
   const std::string whole = tree.Read(name);
 
@@ -121,7 +123,7 @@ TEST(PassMarks, AMarkCutAnywhereReadsAsItWasAfterItsLastWholeChangeAndTakesTheNe
       EXPECT_EQ(read.routed, last->routed) << "cut at " << cut;
       EXPECT_EQ(read.sender, last->phase == sorter::PassPhase::kCounting ? "alice@local" : "") << "cut at " << cut;
     }
-    EXPECT_EQ(tree.Read(name).size(), last != nullptr ? last->end : 0) << "cut at " << cut;
+    EXPECT_EQ(size(), last != nullptr ? last->end : 0) << "cut at " << cut;
     // The next change counts, whatever the cut left.
     mark.Write(counting);
     mark.WriteRouted(7);

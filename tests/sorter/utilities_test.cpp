@@ -24,18 +24,25 @@ sorter::SorterConfig ConfigOf(const GatewayTree& tree) {
   return config;
 }
 
+// The DOS path of a file below the installation directory.
+ShortString DosPath(const GatewayTree& tree, const std::string& relative) {
+  ShortString path;
+  EXPECT_TRUE(plat::Dos().DosPathOfHost(tree.Host(relative), path)) << relative;
+  return path;
+}
+
 // The file's time stamp, through the layer.
 std::uint32_t Stamp(const GatewayTree& tree, const std::string& relative) {
   plat::DosFile file;
   std::uint32_t stamp = 0;
-  EXPECT_EQ(plat::Dos().Open(tree.Host(relative).insert(0, "Z:"), plat::OpenMode(0), file), 0);
+  EXPECT_EQ(plat::Dos().Open(DosPath(tree, relative), plat::OpenMode(0), file), 0);
   EXPECT_EQ(file.GetTime(stamp), 0);
   return stamp;
 }
 
 void SetStamp(const GatewayTree& tree, const std::string& relative, std::uint32_t stamp) {
   plat::DosFile file;
-  ASSERT_EQ(plat::Dos().Open(tree.Host(relative).insert(0, "Z:"), plat::OpenMode(2), file), 0);
+  ASSERT_EQ(plat::Dos().Open(DosPath(tree, relative), plat::OpenMode(2), file), 0);
   ASSERT_EQ(file.SetTime(stamp), 0);
   ASSERT_EQ(file.Close(), 0);
 }

@@ -1,62 +1,23 @@
 #include "tests/support/child_process.h"
 
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <fcntl.h>
-
-#include <cerrno>
-#include <stdexcept>
-
 namespace testing_support {
-
-ChildProcess::ChildProcess(const std::string& program, const std::vector<std::string>& arguments,
-                           const ChildOptions& options) {
-  int in[2], out[2];
-  if (::pipe2(in, O_CLOEXEC) != 0 || ::pipe2(out, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
-  pid_ = ::fork();
-  if (pid_ < 0) throw std::runtime_error("fork failed");
-  if (pid_ == 0) {
-    ::dup2(in[0], 0);
-    ::dup2(out[1], 1);
-    if (options.mergeStderr) ::dup2(out[1], 2);
-    if (!options.workDir.empty() && ::chdir(options.workDir.c_str()) != 0) ::_exit(126);
-    std::vector<char*> argv;
-    argv.push_back(const_cast<char*>(program.c_str()));
-    for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    ::execv(program.c_str(), argv.data());
-    ::_exit(127);
-  }
-  ::close(in[0]);
-  ::close(out[1]);
-  toChild_ = in[1];
-  fromChild_ = out[0];
-}
-
-ChildProcess::~ChildProcess() {
-  if (pid_ > 0) Kill();
-  if (toChild_ >= 0) ::close(toChild_);
-  if (fromChild_ >= 0) ::close(fromChild_);
-}
 
 std::string ChildProcess::ReadLine() {
   for (;;) {
     if (const std::size_t nl = pending_.find('\n'); nl != std::string::npos) {
-      std::string line = pending_.substr(0, nl);
+      // A line ends with LF, or with CR LF as a Windows program (under Wine) ends it.
+      std::string line = pending_.substr(0, nl > 0 && pending_[nl - 1] == '\r' ? nl - 1 : nl);
       pending_.erase(0, nl + 1);
       return line;
     }
     char buffer[256];
-    const ssize_t n = ::read(fromChild_, buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
+    const std::size_t n = ReadSome(buffer, sizeof buffer);
+    if (n == 0) {
       std::string rest;
       rest.swap(pending_);
       return rest;
     }
-    pending_.append(buffer, static_cast<std::size_t>(n));
+    pending_.append(buffer, n);
   }
 }
 
@@ -64,38 +25,8 @@ std::string ChildProcess::ReadAll() {
   std::string all;
   all.swap(pending_);
   char buffer[4096];
-  for (;;) {
-    const ssize_t n = ::read(fromChild_, buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return all;
-    all.append(buffer, static_cast<std::size_t>(n));
-  }
-}
-
-void ChildProcess::WriteLine(const std::string& line) {
-  const std::string text = line + "\n";
-  if (::write(toChild_, text.data(), text.size()) != static_cast<ssize_t>(text.size()))
-    throw std::runtime_error("write to child failed");
-}
-
-int ChildProcess::Wait() {
-  if (toChild_ >= 0) {
-    ::close(toChild_);
-    toChild_ = -1;
-  }
-  int status = 0;
-  while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
-  }
-  pid_ = -1;
-  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-}
-
-void ChildProcess::Kill() {
-  ::kill(pid_, SIGKILL);
-  int status = 0;
-  while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
-  }
-  pid_ = -1;
+  while (const std::size_t n = ReadSome(buffer, sizeof buffer)) all.append(buffer, n);
+  return all;
 }
 
 }  // namespace testing_support

@@ -5,9 +5,13 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "tests/support/scoped_env.h"
 
 namespace testing_support {
 
@@ -22,7 +26,7 @@ class DosTree {
 
   // The host directory that is C:\ .
   const std::string& root() const { return root_; }
-  // Host path of a path below the root, "/"-separated.
+  // Host path of a path below the root ("/"-separated), in the host's own spelling.
   std::string Host(std::string_view relative) const;
 
   // Writes a host file (parents created); bytes as given.
@@ -37,9 +41,13 @@ class DosTree {
   std::string root_;
   std::string drives_;
   std::string savedCwd_;
-  std::string savedDrives_;
-  bool hadDrives_ = false;
+  std::optional<ScopedEnv> drivesSet_;
 };
+
+// A host path of the layer's spelling (UTF-8) for the host's file calls, and
+// back: a std::string path would be taken in the ANSI code page on Windows.
+std::filesystem::path HostPath(std::string_view utf8);
+std::string Utf8Path(const std::filesystem::path& path);
 
 // Little-endian 16-bit records, as the status and index files hold them.
 std::vector<std::int16_t> ReadRecords16(const std::string& bytes);

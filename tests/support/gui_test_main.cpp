@@ -3,13 +3,17 @@
 // application object that the GUI programs have.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-
+#include "platform/environment.h"
 #include "platform/qt/qt_application.h"
 
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
-  ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  plat::SetEnvironmentValue("QT_QPA_PLATFORM", "offscreen");
+#ifdef QEL_TEST_FONT_DIR
+  // Where the platform has no font configuration of the system's to ask
+  // (Windows), it draws with the fonts of this directory.
+  plat::SetEnvironmentValue("QT_QPA_FONTDIR", QEL_TEST_FONT_DIR);
+#endif
   plat::GuiApplication application(argc, argv);
   return RUN_ALL_TESTS();
 }

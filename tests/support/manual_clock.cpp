@@ -1,38 +1,49 @@
 #include "tests/support/manual_clock.h"
 
-#include <ctime>
+#include <chrono>
 
 namespace testing_support {
 namespace {
 
-// Days from 1970-01-01 of a civil date (proleptic Gregorian).
-std::int64_t DaysFromCivil(int y, unsigned m, unsigned d) {
-  y -= m <= 2;
-  const int era = (y >= 0 ? y : y - 399) / 400;
-  const unsigned yoe = static_cast<unsigned>(y - era * 400);
-  const unsigned doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-  const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-  return static_cast<std::int64_t>(era) * 146097 + static_cast<std::int64_t>(doe) - 719468;
+using std::chrono::milliseconds;
+using Instant = std::chrono::sys_time<milliseconds>;
+
+// The calendar arithmetic only: the clock's times are local ones, and no
+// time zone is involved.
+Instant InstantOf(std::uint16_t year, std::uint16_t month, std::uint16_t day, std::uint16_t hour, std::uint16_t minute,
+                  std::uint16_t second, std::uint16_t hundredths) {
+  const std::chrono::sys_days date = std::chrono::year_month_day(std::chrono::year(year), std::chrono::month(month),
+                                                                 std::chrono::day(day));
+  return date + std::chrono::hours(hour) + std::chrono::minutes(minute) + std::chrono::seconds(second) +
+         milliseconds(hundredths * 10);
 }
 
 }  // namespace
 
 ManualClock::ManualClock(std::uint16_t year, std::uint16_t month, std::uint16_t day, std::uint16_t hour,
                          std::uint16_t minute, std::uint16_t second, std::uint16_t hundredths)
-    : startEpochMs_((DaysFromCivil(year, month, day) * 86400 + hour * 3600 + minute * 60 + second) * 1000 +
-                    hundredths * 10) {
+    : startEpochMs_(InstantOf(year, month, day, hour, minute, second, hundredths).time_since_epoch().count()) {
   plat::SetClock(this);
 }
 
 ManualClock::~ManualClock() { plat::SetClock(nullptr); }
 
 plat::LocalTime ManualClock::Now() {
-  const std::int64_t ms = startEpochMs_ + static_cast<std::int64_t>(elapsedMs_);
+  const Instant now{milliseconds(startEpochMs_ + static_cast<std::int64_t>(elapsedMs_))};
   Advance(1);
-  const std::time_t seconds = static_cast<std::time_t>(ms / 1000);
-  struct tm t {};
-  ::gmtime_r(&seconds, &t);  // the calendar arithmetic only: no time zone is involved
-  return plat::LocalTimeOf(t, static_cast<std::uint16_t>((ms % 1000) / 10));
+  const std::chrono::sys_days day = std::chrono::floor<std::chrono::days>(now);
+  const std::chrono::year_month_day date(day);
+  const std::chrono::hh_mm_ss time(now - day);
+  plat::LocalTime local;
+  local.year = static_cast<std::uint16_t>(static_cast<int>(date.year()));
+  local.month = static_cast<std::uint16_t>(static_cast<unsigned>(date.month()));
+  local.day = static_cast<std::uint16_t>(static_cast<unsigned>(date.day()));
+  local.dayOfWeek = static_cast<std::uint16_t>(std::chrono::weekday(day).c_encoding());
+  local.hour = static_cast<std::uint16_t>(time.hours().count());
+  local.minute = static_cast<std::uint16_t>(time.minutes().count());
+  local.second = static_cast<std::uint16_t>(time.seconds().count());
+  local.hundredths = static_cast<std::uint16_t>(time.subseconds().count() / 10);
+  return local;
 }
 
 std::uint32_t ManualClock::TickMs() {

@@ -1,0 +1,137 @@
+#include "platform/file_services.h"
+
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cerrno>
+
+#include "platform/dos_error.h"
+#include "platform/dos_path.h"
+#include "platform/host_file_posix.h"
+#include "platform/sharing.h"
+
+namespace plat {
+
+int FileServices::Open(const ShortString& path, OpenMode mode, DosFile& file) const {
+  if (file.IsOpen()) file.Close();
+  // A write-only open is readable on the host, so that it can hold the
+  // shared locks of the sharing rules.
+  const int flags = mode.writes() ? O_RDWR : O_RDONLY;
+  // The name as spelled is opened at once: the open's own status tells a
+  // file from anything else, so a hit costs no stat before it. Anything but
+  // a file is let go unread (opened without waiting, so that a FIFO does not
+  // hold the open); a miss resolves the name case-insensitively.
+  ResolvedPath r;
+  if (int e = SpelledHostPath(page_, path, r)) return e;
+  int fd = r.isRoot ? -1 : Host().open(r.host.c_str(), flags | O_NONBLOCK | O_NOCTTY, 0);
+  if (fd < 0) {  // missing in this spelling, or not a file to open: the lookup tells
+    if (int e = ResolveDosPath(page_, path, PathNeed::kOpening, r)) return e;
+    if (!r.st.IsFile() || (mode.writes() && (r.drive->readOnly || r.st.IsReadOnlyFile()))) return kAccessDenied;
+    fd = Host().open(r.host.c_str(), flags | O_NONBLOCK | O_NOCTTY, 0);
+    if (fd < 0) return HostError(errno);
+  }
+  FileStatus st;
+  if (StatOpenFile(fd, st) != 0 || !st.IsFile() || (mode.writes() && (r.drive->readOnly || st.IsReadOnlyFile())) ||
+      AcquireSharing(fd, mode, r.host) != kOk) {
+    Host().close(fd);
+    return kAccessDenied;
+  }
+  file.Adopt(fd, mode, r.host);
+  return kOk;
+}
+
+int FileServices::CreateFile(const ShortString& path, OpenMode mode, DosFile& file, Existing existing) const {
+  if (file.IsOpen()) file.Close();
+  ResolvedPath r;
+  if (int e = ResolveDosPath(page_, path, PathNeed::kCreating, r)) return e;
+  if (r.drive->readOnly) return kAccessDenied;
+  const bool mustBeNew = existing == Existing::kRefused;
+  if (r.exists && mustBeNew) return kFileExists;  // in any spelling
+  if (r.exists && (!r.st.IsFile() || r.st.IsReadOnlyFile())) return kAccessDenied;
+  const bool program = IsProgramName(r.host);
+  const int fd = Host().open(r.host.c_str(), O_RDWR | O_CREAT | (mustBeNew ? O_EXCL : 0), program ? 0777 : 0666);
+  if (fd < 0) return errno == ENOENT || errno == ENOTDIR ? kPathNotFound : HostError(errno);
+  FileStatus st;
+  // The sharing rules are checked before the file is emptied, and for a
+  // write whatever access was asked for, since emptying is one: a denied
+  // create leaves another program's file as it was. An empty file is not
+  // truncated: ext4 takes a truncate to nothing as a file being replaced
+  // and pushes its new content to the disk as it is closed.
+  const bool empties = existing == Existing::kEmptied;
+  const OpenMode writing(mode.writes() || !empties ? mode.access() : Access::kReadWrite, mode.sharing());
+  if (mustBeNew) {  // what this open made is a file, and empty: nothing to ask the host
+    if (AcquireSharing(fd, writing, r.host) != kOk) {
+      Host().close(fd);
+      return kAccessDenied;
+    }
+  } else if (int e = ShareOrClose(fd, writing, r.host, st)) {
+    return e;
+  }
+  if ((empties && st.size != 0 && Host().ftruncate(fd, 0) != 0) ||
+      (program && r.exists && empties && Host().fchmod(fd, st.mode | (0111 & ~Umask())) != 0)) {
+    const int e = HostError(errno, IoDirection::kWrite);
+    Host().close(fd);
+    return e;
+  }
+  file.Adopt(fd, mode, r.host);
+  return kOk;
+}
+
+int FileServices::Delete(const ShortString& path) const {
+  ResolvedPath r;
+  if (int e = ResolveDosPath(page_, path, PathNeed::kOpening, r)) return e;
+  if (r.drive->readOnly || !r.st.IsFile() || r.st.IsReadOnlyFile()) return kAccessDenied;
+  if (Host().unlink(r.host.c_str()) != 0) return HostError(errno);
+  return kOk;
+}
+
+int FileServices::Rename(const ShortString& from, const ShortString& to) const {
+  ResolvedPath source;
+  if (int e = ResolveDosPath(page_, from, PathNeed::kExisting, source)) return e;
+  ResolvedPath target;
+  if (int e = ResolveDosPath(page_, to, PathNeed::kParentExists, target)) return e;
+  // DOS moves nothing from one drive to another, whatever lies beneath them.
+  if (source.drive != target.drive) return kNotSameDevice;
+  if (source.drive->readOnly || !IsFileOrDirectory(source.st) || source.st.IsReadOnlyFile()) return kAccessDenied;
+  // DOS never replaces a file by renaming; a change of letter case only is fine.
+  if (target.exists && !SameFile(target.st, source.st))
+    return kAccessDenied;
+  std::string hostTarget = target.host;
+  if (target.exists) {
+    // Same file under another spelling: rename to the spelling asked for.
+    const std::string spelled = ToUtf8(page_, to.view().substr(to.view().find_last_of("\\/:") + 1));
+    hostTarget = JoinHostPath(target.hostParent, spelled);
+  }
+  if (Host().rename(source.host.c_str(), hostTarget.c_str()) != 0) return HostError(errno);
+  return kOk;
+}
+
+int FileServices::MakeDirectory(const ShortString& path) const {
+  ResolvedPath r;
+  if (int e = ResolveDosPath(page_, path, PathNeed::kParentExists, r)) return e;
+  if (r.drive->readOnly || r.exists) return kAccessDenied;
+  if (Host().mkdir(r.host.c_str(), 0777) != 0) return HostError(errno);
+  return kOk;
+}
+
+int FileServices::RemoveDirectory(const ShortString& path) const {
+  ResolvedPath r;
+  if (int e = ResolveDosPath(page_, path, PathNeed::kExisting, r)) return e == kFileNotFound ? kPathNotFound : e;
+  if (!r.st.IsDirectory()) return kPathNotFound;
+  if (r.drive->readOnly || r.isRoot) return kAccessDenied;
+  if (Host().rmdir(r.host.c_str()) != 0) return HostError(errno);
+  return kOk;
+}
+
+int FileServices::DiskFree(char drive, std::int64_t& bytes) const {
+  const Drive* d = FindDrive(drive == 0 ? CurrentDrive() : drive);
+  if (d == nullptr) return kPathNotFound;
+  if (d->notReady) return kDriveNotReady;
+  struct statvfs st {};
+  if (Host().statvfs(d->hostRoot.c_str(), &st) != 0) return HostError(errno);
+  bytes = static_cast<std::int64_t>(st.f_bavail) * static_cast<std::int64_t>(st.f_frsize);
+  return kOk;
+}
+
+}  // namespace plat

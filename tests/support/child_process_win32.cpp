@@ -1,0 +1,119 @@
+// Children on Windows: CreateProcessW with pipes for standard input and
+// output. The pipes' child ends are made inheritable only for the moment of
+// the start, one start at a time, so that no other child of the test holds
+// them and every child's output ends when it does. The output is read as
+// text, as the child writes it: its CR LF line ends come as LF, so that a
+// test compares what a program says alike on every host.
+#include <fcntl.h>
+#include <io.h>
+
+#include <filesystem>
+#include <mutex>
+#include <stdexcept>
+
+#include "platform/process.h"
+#include "tests/support/child_process.h"
+#include "platform/win32_host.h"
+
+namespace testing_support {
+namespace {
+
+HANDLE H(std::intptr_t handle) { return reinterpret_cast<HANDLE>(handle); }
+std::intptr_t Keep(HANDLE handle) { return reinterpret_cast<std::intptr_t>(handle); }
+
+// The .exe of a program named without an extension, where there is one.
+std::string Executable(const std::string& program) {
+  const std::filesystem::path path(program);
+  if (!path.has_extension() && std::filesystem::exists(program + ".exe")) return program + ".exe";
+  return program;
+}
+
+HANDLE Inheritable(HANDLE handle) {
+  HANDLE copy = nullptr;
+  if (!DuplicateHandle(GetCurrentProcess(), handle, GetCurrentProcess(), &copy, 0, TRUE, DUPLICATE_SAME_ACCESS))
+    throw std::runtime_error("cannot hand a handle to a child");
+  return copy;
+}
+
+}  // namespace
+
+ChildProcess::ChildProcess(const std::string& program, const std::vector<std::string>& arguments,
+                           const ChildOptions& options) {
+  HANDLE inRead, inWrite, outRead, outWrite;
+  if (!CreatePipe(&inRead, &inWrite, nullptr, 0)) throw std::runtime_error("pipe failed");
+  if (!CreatePipe(&outRead, &outWrite, nullptr, 0)) throw std::runtime_error("pipe failed");
+  const std::string executable = Executable(program);
+  std::vector<std::string> words{executable};
+  words.insert(words.end(), arguments.begin(), arguments.end());
+  std::wstring commandLine = plat::Wide(plat::BuildCommandLine(words));
+  const std::wstring workDir = plat::Wide(options.workDir);
+  PROCESS_INFORMATION started{};
+  BOOL ok = FALSE;
+  {
+    static std::mutex oneStartAtATime;
+    const std::lock_guard<std::mutex> lock(oneStartAtATime);
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = Inheritable(inRead);
+    startup.hStdOutput = Inheritable(outWrite);
+    startup.hStdError = Inheritable(options.mergeStderr ? outWrite : GetStdHandle(STD_ERROR_HANDLE));
+    ok = CreateProcessW(plat::Wide(executable).c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                        options.workDir.empty() ? nullptr : workDir.c_str(), &startup, &started);
+    for (HANDLE h : {startup.hStdInput, startup.hStdOutput, startup.hStdError}) CloseHandle(h);
+  }
+  CloseHandle(inRead);
+  CloseHandle(outWrite);
+  if (!ok) {
+    CloseHandle(inWrite);
+    CloseHandle(outRead);
+    throw std::runtime_error("cannot start " + executable);
+  }
+  CloseHandle(started.hThread);
+  pid_ = static_cast<pid_t>(started.dwProcessId);
+  process_ = Keep(started.hProcess);
+  toChild_ = Keep(inWrite);
+  fromChild_ = _open_osfhandle(reinterpret_cast<std::intptr_t>(outRead), _O_RDONLY | _O_TEXT);
+}
+
+ChildProcess::~ChildProcess() {
+  if (process_ != 0) Kill();
+  if (toChild_ != -1) CloseHandle(H(toChild_));
+  if (fromChild_ != -1) _close(static_cast<int>(fromChild_));
+}
+
+std::size_t ChildProcess::ReadSome(char* buffer, std::size_t size) {
+  const int got = _read(static_cast<int>(fromChild_), buffer, static_cast<unsigned>(size));
+  return got < 0 ? 0 : static_cast<std::size_t>(got);
+}
+
+void ChildProcess::WriteLine(const std::string& line) {
+  const std::string text = line + "\n";
+  DWORD put = 0;
+  if (!WriteFile(H(toChild_), text.data(), static_cast<DWORD>(text.size()), &put, nullptr) || put != text.size())
+    throw std::runtime_error("write to child failed");
+}
+
+int ChildProcess::Wait() {
+  if (toChild_ != -1) {
+    CloseHandle(H(toChild_));
+    toChild_ = -1;
+  }
+  WaitForSingleObject(H(process_), INFINITE);
+  DWORD code = 0;
+  GetExitCodeProcess(H(process_), &code);
+  CloseHandle(H(process_));
+  process_ = 0;
+  pid_ = -1;
+  return static_cast<int>(code);
+}
+
+void ChildProcess::Kill() {
+  TerminateProcess(H(process_), 128 + 9);
+  WaitForSingleObject(H(process_), INFINITE);
+  CloseHandle(H(process_));
+  process_ = 0;
+  pid_ = -1;
+}
+
+}  // namespace testing_support
