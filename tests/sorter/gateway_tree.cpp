@@ -31,7 +31,9 @@ std::string InstalledProgram(std::string_view name) {
 std::vector<std::string> FastClock(int rate) {
   const std::string faketime = InstalledProgram("faketime");
   if (faketime.empty()) return {};
+#ifndef _WIN32  // faketime is a tool of the POSIX host's
   testing_support::RemoveFaketimeLeftovers();
+#endif
   return {InstalledProgram("env"), "NO_FAKE_STAT=1", faketime, "-f", "+0 x" + std::to_string(rate)};
 }
 

@@ -28,6 +28,22 @@ TEST(Win32Process, ArgumentsArriveAsGivenWhateverTheyHold) {
 
 TEST(Win32Process, AProgramThatCannotBeFoundOrAMissingWorkingDirectoryIsReported) {
   DosTree tree;
-  EXPECT_EQ(plat::SpawnHostProgram(tree.Host("NONE.EXE"), {}, std::string(), true, nullptr), 2);
-  EXPECT_EQ(plat::SpawnHostProgram(QEL_RECORDER, {}, tree.Host("NODIR"), true, nullptr), 3);
+  EXPECT_EQ(plat::SpawnHostProgram(tree.Host("NONE.EXE"), {}, {}, true, nullptr), 2);
+  EXPECT_EQ(plat::SpawnHostProgram(QEL_RECORDER, {}, {.workDir = tree.Host("NODIR")}, true, nullptr), 3);
+}
+
+TEST(Win32Process, EnvironmentChangesReplaceTheCallersEntryOfThatNameInAnyCase) {
+  DosTree tree;
+  plat::SetEnvironmentValue("QEL_RECORDER_LOG", tree.Host("CALLER.LOG"));
+  // Windows names variables in any case: the change takes the caller's place.
+  const plat::SpawnOptions options{.workDir = tree.root(),
+                                   .environment = {"qel_recorder_log=" + tree.Host("OTHER.LOG"),
+                                                   "qel_recorder_log=" + tree.Host("CHILD.LOG")}};
+  EXPECT_EQ(plat::SpawnHostProgram(QEL_RECORDER, {"one"}, options, true, nullptr), 0);
+  EXPECT_FALSE(tree.Exists("CALLER.LOG"));
+  EXPECT_FALSE(tree.Exists("OTHER.LOG"));  // of two changes of one name the later counts
+  std::string expected = tree.root();
+  expected.push_back('\0');
+  if (const char* comspec = std::getenv("COMSPEC")) expected += comspec;
+  EXPECT_EQ(tree.Read("CHILD.LOG"), expected + std::string(1, '\0') + "one\n");
 }
