@@ -88,7 +88,7 @@ class StandardHandles {
 };
 
 std::wstring_view NameOf(std::wstring_view entry) {
-  // An entry of the system's own ("=C:=C:\\DIR") has its name after the first "=".
+  // An entry of the system's own ("=C:=C:\DIR") has its name after the first "=".
   return entry.substr(0, entry.find(L'=', 1));
 }
 
