@@ -3,10 +3,15 @@
 // the start, one start at a time, so that no other child of the test holds
 // them and every child's output ends when it does. The output is read as
 // text, as the child writes it: its CR LF line ends come as LF, so that a
-// test compares what a program says alike on every host.
+// test compares what a program says alike on every host. The output ends
+// when the child has ended and nothing of it is left in the pipe, not when
+// the pipe's last writer closes it: a process that the system starts for
+// the child (Wine's desktop or a service of the prefix, on its first use)
+// gets the child's standard handles and keeps them as long as it lives.
 #include <fcntl.h>
 #include <io.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <mutex>
 #include <stdexcept>
@@ -83,8 +88,21 @@ ChildProcess::~ChildProcess() {
 }
 
 std::size_t ChildProcess::ReadSome(char* buffer, std::size_t size) {
-  const int got = _read(static_cast<int>(fromChild_), buffer, static_cast<unsigned>(size));
-  return got < 0 ? 0 : static_cast<std::size_t>(got);
+  const HANDLE pipe = reinterpret_cast<HANDLE>(_get_osfhandle(static_cast<int>(fromChild_)));
+  for (;;) {
+    // Whether the child had ended is looked at before the pipe, so that what
+    // it wrote before its end is read.
+    const bool ended = process_ == 0 || WaitForSingleObject(H(process_), 0) == WAIT_OBJECT_0;
+    DWORD waiting = 0;
+    if (!PeekNamedPipe(pipe, nullptr, 0, nullptr, &waiting, nullptr)) return 0;  // every writer has closed it
+    if (waiting > 0) {
+      const unsigned wanted = static_cast<unsigned>(std::min<std::size_t>(size, waiting));
+      const int got = _read(static_cast<int>(fromChild_), buffer, wanted);
+      return got < 0 ? 0 : static_cast<std::size_t>(got);
+    }
+    if (ended) return 0;
+    Sleep(5);
+  }
 }
 
 void ChildProcess::WriteLine(const std::string& line) {
