@@ -82,6 +82,37 @@ TEST(Win32Files, AttributesAreTheFileSystemsAndReadOnlyIsKept) {
   EXPECT_EQ(plat::Dos().Delete("C:\\A.DAT"), plat::kOk);
 }
 
+int g_attributeCalls = 0;
+
+// Every change of attributes from one set to another, and one whose last step
+// the host refuses: the file keeps all its old attributes or gets all the new.
+TEST(Win32Files, EveryChangeOfAttributesIsMadeWholeOrNotAtAll) {
+  DosTree tree;
+  tree.Write("B.DAT", "x");
+  const std::uint8_t settable[] = {0, plat::kAttrReadOnly, plat::kAttrHidden | plat::kAttrSystem,
+                                   plat::kAttrReadOnly | plat::kAttrHidden, plat::kAttrReadOnly | plat::kAttrSystem};
+  std::uint8_t attributes = 0;
+  for (std::uint8_t from : settable)
+    for (std::uint8_t to : settable) {
+      ASSERT_EQ(plat::Dos().SetAttributes("C:\\B.DAT", from), plat::kOk);
+      ASSERT_EQ(plat::Dos().SetAttributes("C:\\B.DAT", to), plat::kOk);
+      ASSERT_EQ(plat::Dos().GetAttributes("C:\\B.DAT", attributes), plat::kOk);
+      EXPECT_EQ(attributes & ~plat::kAttrArchive, to) << int(from) << " to " << int(to);
+    }
+  ASSERT_EQ(plat::Dos().SetAttributes("C:\\B.DAT", plat::kAttrHidden), plat::kOk);
+  {
+    // The first step goes through, the second is refused.
+    g_attributeCalls = 0;
+    const plat::ScopedHostCall refused(&plat::HostCalls::SetFileAttributesW, +[](LPCWSTR path, DWORD bits) -> BOOL {
+      if (++g_attributeCalls == 2) return SetLastError(ERROR_ACCESS_DENIED), FALSE;
+      return plat::RealHost().SetFileAttributesW(path, bits);
+    });
+    EXPECT_EQ(plat::Dos().SetAttributes("C:\\B.DAT", plat::kAttrReadOnly | plat::kAttrSystem), plat::kAccessDenied);
+  }
+  ASSERT_EQ(plat::Dos().GetAttributes("C:\\B.DAT", attributes), plat::kOk);
+  EXPECT_EQ(attributes & ~plat::kAttrArchive, plat::kAttrHidden);
+}
+
 TEST(Win32Files, ATimeStampSetOnAnOpenFileHoldsPastItsClose) {
   DosTree tree;
   plat::DosFile file;
