@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <mutex>
 #include <stdexcept>
+#include <string>
 
 #include "platform/process.h"
 #include "tests/support/child_process.h"
@@ -54,6 +55,7 @@ ChildProcess::ChildProcess(const std::string& program, const std::vector<std::st
   const std::wstring workDir = plat::Wide(options.workDir);
   PROCESS_INFORMATION started{};
   BOOL ok = FALSE;
+  DWORD startError = 0;
   {
     static std::mutex oneStartAtATime;
     const std::lock_guard<std::mutex> lock(oneStartAtATime);
@@ -63,8 +65,18 @@ ChildProcess::ChildProcess(const std::string& program, const std::vector<std::st
     startup.hStdInput = Inheritable(inRead);
     startup.hStdOutput = Inheritable(outWrite);
     startup.hStdError = Inheritable(options.mergeStderr ? outWrite : GetStdHandle(STD_ERROR_HANDLE));
-    ok = CreateProcessW(plat::Wide(executable).c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr,
-                        options.workDir.empty() ? nullptr : workDir.c_str(), &startup, &started);
+    // Wine once refused a start at a busy moment of several programs (the
+    // concurrency tests on two cores, as an ordinary user): a start is tried
+    // again a few times, unless what is started is not there.
+    for (int attempt = 0; attempt < 5 && !ok; ++attempt) {
+      if (attempt > 0) Sleep(200);
+      ok = CreateProcessW(plat::Wide(executable).c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                          options.workDir.empty() ? nullptr : workDir.c_str(), &startup, &started);
+      if (ok) break;
+      startError = GetLastError();
+      if (startError == ERROR_FILE_NOT_FOUND || startError == ERROR_PATH_NOT_FOUND || startError == ERROR_DIRECTORY)
+        break;
+    }
     for (HANDLE h : {startup.hStdInput, startup.hStdOutput, startup.hStdError}) CloseHandle(h);
   }
   CloseHandle(inRead);
@@ -72,7 +84,7 @@ ChildProcess::ChildProcess(const std::string& program, const std::vector<std::st
   if (!ok) {
     CloseHandle(inWrite);
     CloseHandle(outRead);
-    throw std::runtime_error("cannot start " + executable);
+    throw std::runtime_error("cannot start " + executable + " (Windows error " + std::to_string(startError) + ")");
   }
   CloseHandle(started.hThread);
   pid_ = static_cast<pid_t>(started.dwProcessId);
