@@ -26,8 +26,8 @@ std::vector<std::string> ExecArguments(const std::string& exec);
 // "" when it finds nothing to say.
 std::string DesktopFileComplaints(const std::string& hostPath);
 
-// The file of an entry's Icon value as a desktop's menu finds it, by the
-// icon theme specification's lookup: an absolute path as it stands; a name
+// The file of an entry's Icon value as a desktop's menu finds it in the
+// icon themes: an absolute path as it stands; a name
 // in the theme hicolor (its index.theme from the first base directory that
 // has one), in the base directories $XDG_DATA_HOME/icons, each of
 // $XDG_DATA_DIRS/icons and /usr/share/pixmaps, a directory of the size
