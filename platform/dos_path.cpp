@@ -108,6 +108,21 @@ char CurrentDrive() {
   return dirs.drive;
 }
 
+int TakeDrive(std::string_view& path, ResolvedPath& out) {
+  out = ResolvedPath();
+  if (path.find('\0') != std::string_view::npos) return kPathNotFound;
+  char letter = CurrentDrive();
+  if (path.size() >= 2 && path[1] == ':' && std::isalpha(static_cast<unsigned char>(path[0]))) {
+    letter = static_cast<char>(std::toupper(static_cast<unsigned char>(path[0])));
+    path.remove_prefix(2);
+  }
+  const Drive* drive = FindDrive(letter);
+  if (drive == nullptr) return kPathNotFound;
+  if (drive->notReady) return kDriveNotReady;
+  out.drive = drive;
+  return kOk;
+}
+
 int GetCurrentDirectory(CodePage page, char drive, ShortString& out) {
   const char letter = drive == 0 ? CurrentDrive() : static_cast<char>(std::toupper(static_cast<unsigned char>(drive)));
   const Drive* d = FindDrive(letter);

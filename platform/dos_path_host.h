@@ -30,6 +30,12 @@ const std::string& HostCwd();
 // the directory as last asked for, which stays until the layer asks again.
 std::string_view HostRestOf(char drive);
 
+// The start of every resolution: a path without a NUL byte, its drive (the
+// letter it begins with, or the current drive) ready and put in out.drive,
+// path left without the letter. 0, or the DOS code (3, or 21 for a drive
+// that is not ready).
+int TakeDrive(std::string_view& path, ResolvedPath& out);
+
 // Whether a resolution that found no last component may end with success.
 inline bool MayBeMissing(PathNeed need) { return need == PathNeed::kParentExists || need == PathNeed::kCreating; }
 

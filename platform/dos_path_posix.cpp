@@ -131,21 +131,12 @@ class SpelledDirectories {
 // ResolveDosPath, or with spellOnly the host path as the program spells it
 // without asking the host (SpelledHostPath).
 int Resolve(CodePage page, std::string_view path, PathNeed need, ResolvedPath& out, bool spellOnly) {
-  out = ResolvedPath();
-  if (path.find('\0') != std::string_view::npos) return kPathNotFound;
-  char letter = CurrentDrive();
-  if (path.size() >= 2 && path[1] == ':' && std::isalpha(static_cast<unsigned char>(path[0]))) {
-    letter = static_cast<char>(std::toupper(static_cast<unsigned char>(path[0])));
-    path.remove_prefix(2);
-  }
-  const Drive* drive = FindDrive(letter);
-  if (drive == nullptr) return kPathNotFound;
-  if (drive->notReady) return kDriveNotReady;
-  out.drive = drive;
+  if (int e = TakeDrive(path, out)) return e;
+  const Drive* drive = out.drive;
 
   const bool upper = drive->casePolicy == CasePolicy::kUpper;
   const bool fromRoot = !path.empty() && (path[0] == '\\' || path[0] == '/');
-  const std::string_view rest = fromRoot ? std::string_view() : HostRestOf(letter);
+  const std::string_view rest = fromRoot ? std::string_view() : HostRestOf(drive->letter);
   // The thread's own (a resolution never starts another), kept from one
   // resolution to the next: the parts take no allocation, and the spelling
   // of each directory is remembered. The path is split into its parts only

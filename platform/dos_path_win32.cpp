@@ -24,22 +24,13 @@ int ResolveError(DWORD error, PathNeed need, ResolvedPath& out, std::string& hos
 }
 
 int Resolve(CodePage page, std::string_view path, PathNeed need, ResolvedPath& out, bool spellOnly) {
-  out = ResolvedPath();
-  if (path.find('\0') != std::string_view::npos) return kPathNotFound;
-  char letter = CurrentDrive();
-  if (path.size() >= 2 && path[1] == ':' && std::isalpha(static_cast<unsigned char>(path[0]))) {
-    letter = static_cast<char>(std::toupper(static_cast<unsigned char>(path[0])));
-    path.remove_prefix(2);
-  }
-  const Drive* drive = FindDrive(letter);
-  if (drive == nullptr) return kPathNotFound;
-  if (drive->notReady) return kDriveNotReady;
-  out.drive = drive;
+  if (int e = TakeDrive(path, out)) return e;
+  const Drive* drive = out.drive;
 
   const bool fromRoot = !path.empty() && (path[0] == '\\' || path[0] == '/');
   thread_local std::vector<Part> parts;
   parts.clear();
-  if (!fromRoot) SplitInto(HostRestOf(letter), true, '\\', '/', parts);
+  if (!fromRoot) SplitInto(HostRestOf(drive->letter), true, '\\', '/', parts);
   SplitInto(path, false, '\\', '/', parts);
 
   std::string host = drive->hostRoot;

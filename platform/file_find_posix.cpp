@@ -6,6 +6,7 @@
 #include "platform/dos_path.h"
 #include "platform/dos_time.h"
 #include "platform/file_services.h"
+#include "platform/file_services_host.h"
 #include "platform/host_attributes_posix.h"
 #include "platform/host_file_posix.h"
 #include "platform/name_lookup.h"
@@ -21,37 +22,25 @@ void HostListingCloser::operator()(HostListing* listing) const {
   delete listing;
 }
 
-int FileServices::FindFirst(const ShortString& pattern, std::uint8_t attributeMask, FindState& search) const {
-  search = FindState();
-  search.attributeMask = attributeMask;
-  std::string_view dir, name;
-  SplitSearchPattern(pattern.view(), dir, name);
-
-  ResolvedPath r;
-  if (int e = ResolveDosPath(page_, dir, PathNeed::kExisting, r)) return e == kFileNotFound ? kPathNotFound : e;
-  if (!r.st.IsDirectory()) return kPathNotFound;
-  search.hostDir = r.host;
-  search.atRoot = r.isRoot;
-  if (name.empty()) return kFileNotFound;
-
+int StartHostListing(CodePage page, std::string_view dir, std::string_view name, const ResolvedPath& r,
+                     FindState& search) {
   if (!HasWildcards(name)) {
     // One name: a lookup, not a scan.
     ResolvedPath entry;
     const std::string full = std::string(dir) + std::string(name);
-    if (name != "." && name != ".." && ResolveDosPath(page_, full, PathNeed::kExisting, entry) == kOk)
+    if (name != "." && name != ".." && ResolveDosPath(page, full, PathNeed::kExisting, entry) == kOk)
       search.first.push_back(entry.host.substr(entry.host.rfind('/') + 1));
   } else {
     if (!search.atRoot) {
       for (const char* dot : {".", ".."})
-        if (MatchesWildcard(page_, name, dot)) search.first.emplace_back(dot);
+        if (MatchesWildcard(page, name, dot)) search.first.emplace_back(dot);
     }
     DIR* d = Host().opendir(r.host.c_str());
     if (d == nullptr) return DosErrorFromHost(errno);
     search.listing.reset(new HostListing{d});
     search.pattern = name;
   }
-  const int e = FindNext(search);
-  return e == kNoMoreFiles ? kFileNotFound : e;
+  return kOk;
 }
 
 namespace {

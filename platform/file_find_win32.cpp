@@ -6,6 +6,7 @@
 #include "platform/dos_path.h"
 #include "platform/dos_time.h"
 #include "platform/file_services.h"
+#include "platform/file_services_host.h"
 #include "platform/name_lookup.h"
 #include "platform/win32_host.h"
 
@@ -22,28 +23,18 @@ void HostListingCloser::operator()(HostListing* listing) const {
   delete listing;
 }
 
-int FileServices::FindFirst(const ShortString& pattern, std::uint8_t attributeMask, FindState& search) const {
-  search = FindState();
-  search.attributeMask = attributeMask;
-  std::string_view dir, name;
-  SplitSearchPattern(pattern.view(), dir, name);
-
-  ResolvedPath r;
-  if (int e = ResolveDosPath(page_, dir, PathNeed::kExisting, r)) return e == kFileNotFound ? kPathNotFound : e;
-  if (!r.st.IsDirectory()) return kPathNotFound;
-  search.hostDir = r.host;
-  search.atRoot = r.isRoot;
-  if (name.empty()) return kFileNotFound;
+int StartHostListing(CodePage page, std::string_view, std::string_view name, const ResolvedPath& r,
+                     FindState& search) {
   if (name == "." || name == "..") {
     if (!search.atRoot) search.first.emplace_back(name);
   } else {
     if (HasWildcards(name) && !search.atRoot) {
       for (const char* dot : {".", ".."})
-        if (MatchesWildcard(page_, name, dot)) search.first.emplace_back(dot);
+        if (MatchesWildcard(page, name, dot)) search.first.emplace_back(dot);
     }
     // One name is listed by itself (in the disk's spelling), a pattern by
     // the whole directory.
-    const std::string listed = JoinHostPath(r.host, HasWildcards(name) ? std::string("*") : ToUtf8(page_, name));
+    const std::string listed = JoinHostPath(r.host, HasWildcards(name) ? std::string("*") : ToUtf8(page, name));
     auto listing = std::make_unique<HostListing>();
     listing->search = Host().FindFirstFileW(Wide(listed).c_str(), &listing->entry);
     if (listing->search == INVALID_HANDLE_VALUE) {
@@ -55,8 +46,7 @@ int FileServices::FindFirst(const ShortString& pattern, std::uint8_t attributeMa
     }
     search.pattern = name;
   }
-  const int e = FindNext(search);
-  return e == kNoMoreFiles ? kFileNotFound : e;
+  return kOk;
 }
 
 namespace {

@@ -1,11 +1,14 @@
 // What the file services do alike on every host: the names of programs, the
-// two sets of services, and the calls that are the name space's own.
+// two sets of services, the calls that are the name space's own, and the DOS
+// rules of the calls that the host then carries out (file_services_host.h).
 #include "platform/file_services.h"
 
 #include <cctype>
 
 #include "platform/dos_error.h"
 #include "platform/dos_path.h"
+#include "platform/drive_map.h"
+#include "platform/file_services_host.h"
 
 namespace plat {
 namespace {
@@ -78,6 +81,63 @@ int FileServices::HostPath(const ShortString& path, std::string& hostPath) const
 
 bool FileServices::DosPathOfHost(const std::string& hostPath, ShortString& path) const {
   return HostToDosPath(page_, hostPath, path);
+}
+
+int FileServices::Delete(const ShortString& path) const {
+  ResolvedPath r;
+  if (int e = ResolveDosPath(page_, path, PathNeed::kOpening, r)) return e;
+  if (r.drive->readOnly || !r.st.IsFile() || r.st.IsReadOnlyFile()) return kAccessDenied;
+  return HostDeleteFile(r.host);
+}
+
+int FileServices::Rename(const ShortString& from, const ShortString& to) const {
+  ResolvedPath source;
+  if (int e = ResolveDosPath(page_, from, PathNeed::kExisting, source)) return e;
+  ResolvedPath target;
+  if (int e = ResolveDosPath(page_, to, PathNeed::kParentExists, target)) return e;
+  // DOS moves nothing from one drive to another, whatever lies beneath them.
+  if (source.drive != target.drive) return kNotSameDevice;
+  if (source.drive->readOnly || !IsFileOrDirectory(source.st) || source.st.IsReadOnlyFile()) return kAccessDenied;
+  return HostRename(page_, source, target, to);
+}
+
+int FileServices::MakeDirectory(const ShortString& path) const {
+  ResolvedPath r;
+  if (int e = ResolveDosPath(page_, path, PathNeed::kParentExists, r)) return e;
+  if (r.drive->readOnly || r.exists) return kAccessDenied;
+  return HostMakeDirectory(r.host);
+}
+
+int FileServices::RemoveDirectory(const ShortString& path) const {
+  ResolvedPath r;
+  if (int e = ResolveDosPath(page_, path, PathNeed::kExisting, r)) return e == kFileNotFound ? kPathNotFound : e;
+  if (!r.st.IsDirectory()) return kPathNotFound;
+  if (r.drive->readOnly || r.isRoot) return kAccessDenied;
+  return HostRemoveDirectory(r.host);
+}
+
+int FileServices::DiskFree(char drive, std::int64_t& bytes) const {
+  const Drive* d = FindDrive(drive == 0 ? CurrentDrive() : drive);
+  if (d == nullptr) return kPathNotFound;
+  if (d->notReady) return kDriveNotReady;
+  return HostFreeSpace(d->hostRoot, bytes);
+}
+
+int FileServices::FindFirst(const ShortString& pattern, std::uint8_t attributeMask, FindState& search) const {
+  search = FindState();
+  search.attributeMask = attributeMask;
+  std::string_view dir, name;
+  SplitSearchPattern(pattern.view(), dir, name);
+
+  ResolvedPath r;
+  if (int e = ResolveDosPath(page_, dir, PathNeed::kExisting, r)) return e == kFileNotFound ? kPathNotFound : e;
+  if (!r.st.IsDirectory()) return kPathNotFound;
+  search.hostDir = r.host;
+  search.atRoot = r.isRoot;
+  if (name.empty()) return kFileNotFound;
+  if (int e = StartHostListing(page_, dir, name, r, search)) return e;
+  const int e = FindNext(search);
+  return e == kNoMoreFiles ? kFileNotFound : e;
 }
 
 }  // namespace plat

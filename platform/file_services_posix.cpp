@@ -8,6 +8,7 @@
 
 #include "platform/dos_error.h"
 #include "platform/dos_path.h"
+#include "platform/file_services_host.h"
 #include "platform/host_file_posix.h"
 #include "platform/sharing.h"
 
@@ -78,58 +79,33 @@ int FileServices::CreateFile(const ShortString& path, OpenMode mode, DosFile& fi
   return kOk;
 }
 
-int FileServices::Delete(const ShortString& path) const {
-  ResolvedPath r;
-  if (int e = ResolveDosPath(page_, path, PathNeed::kOpening, r)) return e;
-  if (r.drive->readOnly || !r.st.IsFile() || r.st.IsReadOnlyFile()) return kAccessDenied;
-  if (Host().unlink(r.host.c_str()) != 0) return HostError(errno);
-  return kOk;
+int HostDeleteFile(const std::string& hostPath) {
+  return Host().unlink(hostPath.c_str()) != 0 ? HostError(errno) : kOk;
 }
 
-int FileServices::Rename(const ShortString& from, const ShortString& to) const {
-  ResolvedPath source;
-  if (int e = ResolveDosPath(page_, from, PathNeed::kExisting, source)) return e;
-  ResolvedPath target;
-  if (int e = ResolveDosPath(page_, to, PathNeed::kParentExists, target)) return e;
-  // DOS moves nothing from one drive to another, whatever lies beneath them.
-  if (source.drive != target.drive) return kNotSameDevice;
-  if (source.drive->readOnly || !IsFileOrDirectory(source.st) || source.st.IsReadOnlyFile()) return kAccessDenied;
-  // DOS never replaces a file by renaming; a change of letter case only is fine.
-  if (target.exists && !SameFile(target.st, source.st))
-    return kAccessDenied;
+int HostRename(CodePage page, const ResolvedPath& source, const ResolvedPath& target, const ShortString& to) {
+  // A change of letter case only is fine; another file under the name is not.
+  if (target.exists && !SameFile(target.st, source.st)) return kAccessDenied;
   std::string hostTarget = target.host;
   if (target.exists) {
     // Same file under another spelling: rename to the spelling asked for.
-    const std::string spelled = ToUtf8(page_, to.view().substr(to.view().find_last_of("\\/:") + 1));
+    const std::string spelled = ToUtf8(page, to.view().substr(to.view().find_last_of("\\/:") + 1));
     hostTarget = JoinHostPath(target.hostParent, spelled);
   }
-  if (Host().rename(source.host.c_str(), hostTarget.c_str()) != 0) return HostError(errno);
-  return kOk;
+  return Host().rename(source.host.c_str(), hostTarget.c_str()) != 0 ? HostError(errno) : kOk;
 }
 
-int FileServices::MakeDirectory(const ShortString& path) const {
-  ResolvedPath r;
-  if (int e = ResolveDosPath(page_, path, PathNeed::kParentExists, r)) return e;
-  if (r.drive->readOnly || r.exists) return kAccessDenied;
-  if (Host().mkdir(r.host.c_str(), 0777) != 0) return HostError(errno);
-  return kOk;
+int HostMakeDirectory(const std::string& hostPath) {
+  return Host().mkdir(hostPath.c_str(), 0777) != 0 ? HostError(errno) : kOk;
 }
 
-int FileServices::RemoveDirectory(const ShortString& path) const {
-  ResolvedPath r;
-  if (int e = ResolveDosPath(page_, path, PathNeed::kExisting, r)) return e == kFileNotFound ? kPathNotFound : e;
-  if (!r.st.IsDirectory()) return kPathNotFound;
-  if (r.drive->readOnly || r.isRoot) return kAccessDenied;
-  if (Host().rmdir(r.host.c_str()) != 0) return HostError(errno);
-  return kOk;
+int HostRemoveDirectory(const std::string& hostPath) {
+  return Host().rmdir(hostPath.c_str()) != 0 ? HostError(errno) : kOk;
 }
 
-int FileServices::DiskFree(char drive, std::int64_t& bytes) const {
-  const Drive* d = FindDrive(drive == 0 ? CurrentDrive() : drive);
-  if (d == nullptr) return kPathNotFound;
-  if (d->notReady) return kDriveNotReady;
+int HostFreeSpace(const std::string& hostRoot, std::int64_t& bytes) {
   struct statvfs st {};
-  if (Host().statvfs(d->hostRoot.c_str(), &st) != 0) return HostError(errno);
+  if (Host().statvfs(hostRoot.c_str(), &st) != 0) return HostError(errno);
   bytes = static_cast<std::int64_t>(st.f_bavail) * static_cast<std::int64_t>(st.f_frsize);
   return kOk;
 }

@@ -6,6 +6,7 @@
 // file into place while it holds it.
 #include "platform/dos_error.h"
 #include "platform/dos_path.h"
+#include "platform/file_services_host.h"
 #include "platform/file_services.h"
 #include "platform/sharing_win32.h"
 
@@ -63,54 +64,29 @@ int FileServices::CreateFile(const ShortString& path, OpenMode mode, DosFile& fi
   return kOk;
 }
 
-int FileServices::Delete(const ShortString& path) const {
-  ResolvedPath r;
-  if (int e = ResolveDosPath(page_, path, PathNeed::kOpening, r)) return e;
-  if (r.drive->readOnly || !r.st.IsFile() || r.st.IsReadOnlyFile()) return kAccessDenied;
-  if (!Host().DeleteFileW(Wide(r.host).c_str())) return LastError();
-  return kOk;
+int HostDeleteFile(const std::string& hostPath) {
+  return Host().DeleteFileW(Wide(hostPath).c_str()) ? kOk : LastError();
 }
 
-int FileServices::Rename(const ShortString& from, const ShortString& to) const {
-  ResolvedPath source;
-  if (int e = ResolveDosPath(page_, from, PathNeed::kExisting, source)) return e;
-  ResolvedPath target;
-  if (int e = ResolveDosPath(page_, to, PathNeed::kParentExists, target)) return e;
-  // DOS moves nothing from one drive to another, whatever lies beneath them.
-  if (source.drive != target.drive) return kNotSameDevice;
-  if (source.drive->readOnly || !IsFileOrDirectory(source.st) || source.st.IsReadOnlyFile()) return kAccessDenied;
-  // DOS never replaces a file by renaming: the host refuses a name that is
-  // there, save the file's own in another case, which it renames.
-  if (!Host().MoveFileExW(Wide(source.host).c_str(), Wide(target.host).c_str(), 0)) {
-    const DWORD error = GetLastError();
-    return error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS ? kAccessDenied : DosErrorFromHost(error);
-  }
-  return kOk;
+int HostRename(CodePage, const ResolvedPath& source, const ResolvedPath& target, const ShortString&) {
+  // The host refuses a name that is there, save the file's own in another
+  // case, which it renames to the spelling asked for.
+  if (Host().MoveFileExW(Wide(source.host).c_str(), Wide(target.host).c_str(), 0)) return kOk;
+  const DWORD error = GetLastError();
+  return error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS ? kAccessDenied : DosErrorFromHost(error);
 }
 
-int FileServices::MakeDirectory(const ShortString& path) const {
-  ResolvedPath r;
-  if (int e = ResolveDosPath(page_, path, PathNeed::kParentExists, r)) return e;
-  if (r.drive->readOnly || r.exists) return kAccessDenied;
-  if (!Host().CreateDirectoryW(Wide(r.host).c_str(), nullptr)) return LastError();
-  return kOk;
+int HostMakeDirectory(const std::string& hostPath) {
+  return Host().CreateDirectoryW(Wide(hostPath).c_str(), nullptr) ? kOk : LastError();
 }
 
-int FileServices::RemoveDirectory(const ShortString& path) const {
-  ResolvedPath r;
-  if (int e = ResolveDosPath(page_, path, PathNeed::kExisting, r)) return e == kFileNotFound ? kPathNotFound : e;
-  if (!r.st.IsDirectory()) return kPathNotFound;
-  if (r.drive->readOnly || r.isRoot) return kAccessDenied;
-  if (!Host().RemoveDirectoryW(Wide(r.host).c_str())) return LastError();
-  return kOk;
+int HostRemoveDirectory(const std::string& hostPath) {
+  return Host().RemoveDirectoryW(Wide(hostPath).c_str()) ? kOk : LastError();
 }
 
-int FileServices::DiskFree(char drive, std::int64_t& bytes) const {
-  const Drive* d = FindDrive(drive == 0 ? CurrentDrive() : drive);
-  if (d == nullptr) return kPathNotFound;
-  if (d->notReady) return kDriveNotReady;
+int HostFreeSpace(const std::string& hostRoot, std::int64_t& bytes) {
   ULARGE_INTEGER forCaller;
-  if (!Host().GetDiskFreeSpaceExW(Wide(d->hostRoot).c_str(), &forCaller, nullptr, nullptr)) return LastError();
+  if (!Host().GetDiskFreeSpaceExW(Wide(hostRoot).c_str(), &forCaller, nullptr, nullptr)) return LastError();
   bytes = static_cast<std::int64_t>(forCaller.QuadPart);
   return kOk;
 }
