@@ -271,7 +271,10 @@ std::set<std::string> NamesThere(const std::string& dir) {
 }
 
 // Links each entry of from that into lacks (in any case) into into, but the
-// one named except.
+// one named except. A link that leads nowhere is replaced as PointLink
+// replaces one, so that a program of the prefix that starts meanwhile (one
+// whose start links the same entries at the same moment) never finds the
+// entry missing.
 void LinkMissingEntries(const std::string& from, const std::string& into, std::string_view except) {
   const std::set<std::string> there = NamesThere(into);
   DIR* listing = Host().opendir(from.c_str());
@@ -279,9 +282,7 @@ void LinkMissingEntries(const std::string& from, const std::string& into, std::s
   while (const dirent* entry = Host().readdir(listing)) {
     const std::string_view name = entry->d_name;
     if (name == "." || name == ".." || Folded(name) == except || there.contains(Folded(name))) continue;
-    const std::string link = JoinHostPath(into, name);
-    RemoveLink(link);
-    Host().symlink(JoinHostPath(from, name).c_str(), link.c_str());
+    PointLink(JoinHostPath(into, name), JoinHostPath(from, name));
   }
   Host().closedir(listing);
 }
